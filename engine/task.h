@@ -1,0 +1,78 @@
+#pragma once
+
+// The contract of one run of the task generation: the inputs it reads,
+// the window it reads them from and writes its results to, and the run itself.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace merivo {
+
+// The input fields, numbered as on the input tab (Edit1 to Edit8).
+enum class InputField {
+    Surname = 1,        // Edit1
+    FirstName = 2,      // Edit2
+    Patronymic = 3,     // Edit3
+    NominalValue = 4,   // Edit4
+    UpperPercent = 5,   // Edit5
+    LowerPercent = 6,   // Edit6
+    DefectPercent = 7,  // Edit7
+    MeasurementCount = 8 // Edit8
+};
+
+// The checked inputs of one run.
+struct TaskParameters {
+    std::string Surname;
+    std::string FirstName;
+    std::string Patronymic;
+    std::string NominalText;  // read as a real wherever the nominal value is used
+    bool LimitsKnown = true;
+    std::string UpperPercentText;
+    std::string LowerPercentText;
+    std::string DefectPercentText;
+    std::string MeasurementCountText;
+    std::int32_t MeasurementCount = 0;
+    int ControlOperation = 1;
+};
+
+// What a run needs of the window. All texts are UTF-8.
+class TaskView {
+public:
+    virtual ~TaskView() = default;
+
+    virtual std::string FieldText(InputField field) const = 0;
+    virtual bool LimitsKnown() const = 0;
+    virtual int ControlOperation() const = 0;
+    // One character (UTF-8) that separates the integer and fraction digits
+    // in every number read or written by the run.
+    virtual std::string DecimalSeparator() const = 0;
+
+    // Shows the message modally, then moves the keyboard focus to the field.
+    virtual void ReportInputError(const std::string& message, InputField focus) = 0;
+
+    virtual void ClearSettledList() = 0;
+    virtual void ClearStudiedList() = 0;
+    virtual void SetDefectsText(const std::string& text) = 0;
+    virtual std::string DefectsText() const = 0;
+    virtual void SetProgressMaximum(std::int32_t maximum) = 0;
+    virtual void SetProgressPosition(std::int32_t position) = 0;
+    virtual void AppendSettledLine(const std::string& line) = 0;
+    virtual void SetMeanText(const std::string& text) = 0;
+    virtual void SetVarianceText(const std::string& text) = 0;
+    virtual void AppendStudiedLine(const std::string& line) = 0;
+    // Returns after the user has closed the chart window.
+    virtual void ShowControlChart(const std::vector<float>& studiedSeries, float upperLimit,
+                                  float lowerLimit) = 0;
+
+    // Notifications of values a run derives that no window control shows;
+    // a headless driver reports them.
+    virtual void NameSeedComputed(std::uint32_t /*seed*/) {}
+    virtual void LimitsComputed(float /*upperLimit*/, float /*lowerLimit*/) {}
+};
+
+// Runs the Start command against the view. Input errors are reported through
+// the view and end the run quietly; any later failure throws TaskError.
+void RunTask(TaskView& view);
+
+}  // namespace merivo

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace merivo {
+
+// Converts UTF-8 text to Windows-1251 (Cyrillic) bytes, one byte per
+// character. A character the code page cannot hold, and every byte of a
+// malformed UTF-8 sequence, becomes '?'.
+std::string EncodeWindows1251(std::string_view utf8);
+
+}  // namespace merivo
