@@ -1,0 +1,93 @@
+#include "cli/cli_options.h"
+
+#include <CLI/CLI.hpp>
+#include <regex>
+
+namespace merivo::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: merivo-cli --surname S --first-name F --patronymic P --nominal TEXT --count TEXT "
+    "[--upper PCT --lower PCT | --default-limits] [--defects PCT] [--operation 1..4] "
+    "[--decimal-separator C] [--json] [--out DIR]";
+
+// A percentage as the spin buttons give it: a whole number from 0 to 100.
+std::optional<int> ParsePercent(const std::string& text) {
+    static const std::regex digits("[0-9]{1,3}");
+    if (!std::regex_match(text, digits)) return std::nullopt;
+    const int value = std::stoi(text);
+    if (value > 100) return std::nullopt;
+    return value;
+}
+
+std::size_t Utf8CharacterCount(const std::string& text) {
+    std::size_t count = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80) ++count;
+    }
+    return count;
+}
+
+CliExit UsageError(const std::string& what) { return {2, "merivo-cli: " + what + "\n" + kUsage + "\n"}; }
+
+}  // namespace
+
+std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* argv) {
+    CLI::App app("Generates a student's task data set: seed, limits, defect count, mean, variance and both "
+                 "value lists.",
+                 "merivo-cli");
+    CliOptions options;
+    std::string upperText, lowerText, defectsText = "0";
+    app.add_option("--surname", options.surname, "Surname (UTF-8)")->required();
+    app.add_option("--first-name", options.firstName, "First name (UTF-8)")->required();
+    app.add_option("--patronymic", options.patronymic, "Patronymic (UTF-8)")->required();
+    app.add_option("--nominal", options.nominalText, "Nominal value, read like the window's field")->required();
+    app.add_option("--count", options.countText, "Number of measurements, read like the window's field")
+        ->required();
+    auto* upper = app.add_option("--upper", upperText, "Upper tolerance limit in percent, 0 to 100");
+    auto* lower = app.add_option("--lower", lowerText, "Lower tolerance limit in percent, 0 to 100");
+    bool defaultLimits = false;
+    auto* defaults = app.add_flag("--default-limits", defaultLimits,
+                                  "The limits are not known: 20 percent on both sides");
+    defaults->excludes(upper)->excludes(lower);
+    upper->needs(lower);
+    lower->needs(upper);
+    app.add_option("--defects", defectsText, "Percentage of defective measurements, 0 to 100");
+    app.add_option("--operation", options.controlOperation, "Control operation")->check(CLI::Range(1, 4));
+    auto* separator = app.add_option("--decimal-separator", "Decimal separator (default: the locale's)");
+    app.add_flag("--json", options.json, "Print one JSON object");
+    auto* out = app.add_option("--out", "Write studied.txt and settled.txt into this folder");
+    app.allow_windows_style_options(false);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        return CliExit{0, app.help()};
+    } catch (const CLI::ParseError& error) {
+        return UsageError(error.what());
+    }
+
+    options.limitsKnown = !defaultLimits;
+    if (upper->count() > 0) {
+        const auto upperValue = ParsePercent(upperText);
+        const auto lowerValue = ParsePercent(lowerText);
+        if (!upperValue) return UsageError("--upper must be a whole number from 0 to 100: " + upperText);
+        if (!lowerValue) return UsageError("--lower must be a whole number from 0 to 100: " + lowerText);
+        options.upperPercent = *upperValue;
+        options.lowerPercent = *lowerValue;
+    }
+    const auto defectValue = ParsePercent(defectsText);
+    if (!defectValue) return UsageError("--defects must be a whole number from 0 to 100: " + defectsText);
+    options.defectPercent = *defectValue;
+    if (separator->count() > 0) {
+        const std::string value = separator->as<std::string>();
+        if (Utf8CharacterCount(value) != 1) {
+            return UsageError("--decimal-separator must be one character: '" + value + "'");
+        }
+        options.decimalSeparator = value;
+    }
+    if (out->count() > 0) options.outDirectory = out->as<std::string>();
+    return options;
+}
+
+}  // namespace merivo::cli

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace merivo::cli {
+
+struct CliOptions {
+    std::string surname;
+    std::string firstName;
+    std::string patronymic;
+    std::string nominalText;
+    std::string countText;
+    bool limitsKnown = true;
+    int upperPercent = 0;
+    int lowerPercent = 0;
+    int defectPercent = 0;
+    int controlOperation = 1;
+    std::optional<std::string> decimalSeparator;  // the locale's when not given
+    bool json = false;
+    std::optional<std::string> outDirectory;
+};
+
+// What the command line asked for instead of a run: a help text (exit 0) or
+// a usage error (exit 2).
+struct CliExit {
+    int exitCode;
+    std::string text;
+};
+
+std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* argv);
+
+}  // namespace merivo::cli

@@ -1,0 +1,70 @@
+#include "cli/cli_run.h"
+
+#include <clocale>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "cli/cli_options.h"
+#include "cli/headless_task_view.h"
+#include "cli/report.h"
+#include "engine/task_error.h"
+
+namespace merivo::cli {
+namespace {
+
+void WriteLists(const std::filesystem::path& directory, const RunRecord& record) {
+    std::error_code ignored;
+    std::filesystem::create_directories(directory, ignored);
+    WriteValueList(directory / "studied.txt", record.studied);
+    WriteValueList(directory / "settled.txt", record.settled);
+}
+
+}  // namespace
+
+std::string LocaleDecimalSeparator() {
+    const std::lconv* conventions = std::localeconv();
+    const std::string point = conventions && conventions->decimal_point ? conventions->decimal_point : "";
+    if (point.empty()) return ".";
+    std::size_t length = 1;
+    while (length < point.size() && (static_cast<unsigned char>(point[length]) & 0xC0) == 0x80) ++length;
+    return point.substr(0, length);
+}
+
+int RunCli(int argc, const char* const* argv, const std::string& localeSeparator, std::ostream& out,
+           std::ostream& err) {
+    auto parsed = ParseCliOptions(argc, argv);
+    if (auto* exit = std::get_if<CliExit>(&parsed)) {
+        (exit->exitCode == 0 ? out : err) << exit->text;
+        return exit->exitCode;
+    }
+    const CliOptions& options = std::get<CliOptions>(parsed);
+    HeadlessTaskView view(options, options.decimalSeparator.value_or(localeSeparator));
+
+    std::optional<std::string> failure;
+    try {
+        RunTask(view);
+    } catch (const TaskError& error) {
+        failure = error.what();
+    }
+    const RunRecord& record = view.Record();
+    if (record.inputError) {
+        err << *record.inputError << "\n";
+        return kExitBadInput;
+    }
+    if (!failure && options.outDirectory) {
+        try {
+            WriteLists(*options.outDirectory, record);
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+    }
+    out << (options.json ? JsonReport(record, failure) : TextSummary(record));
+    if (failure) {
+        err << "merivo-cli: " << *failure << "\n";
+        return kExitRunFailed;
+    }
+    return kExitSuccess;
+}
+
+}  // namespace merivo::cli

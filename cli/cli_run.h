@@ -1,0 +1,21 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+namespace merivo::cli {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitRunFailed = 1;
+inline constexpr int kExitBadInput = 2;  // a usage error or a failed input check
+
+// The whole command line: parses the options, runs the task and reports.
+// `localeSeparator` is the decimal separator used when none is given.
+int RunCli(int argc, const char* const* argv, const std::string& localeSeparator, std::ostream& out,
+           std::ostream& err);
+
+// The first character of the C library's current numeric locale's decimal
+// point, or a full stop.
+std::string LocaleDecimalSeparator();
+
+}  // namespace merivo::cli

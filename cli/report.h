@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/headless_task_view.h"
+
+namespace merivo::cli {
+
+// One JSON object: what the run produced, and the failure's text if it failed.
+std::string JsonReport(const RunRecord& record, const std::optional<std::string>& error);
+
+// A short summary for people: seed, limits, defects, mean, variance, both lists.
+std::string TextSummary(const RunRecord& record);
+
+// The saved-list format: each line in Windows-1251 followed by CR LF, nothing
+// else. Throws std::runtime_error "Cannot create file <path>" or
+// "Stream write error".
+void WriteValueList(const std::filesystem::path& path, const std::vector<std::string>& lines);
+
+}  // namespace merivo::cli

@@ -1,0 +1,31 @@
+#pragma once
+
+// The three conversions between field texts and numbers that every part of a
+// run uses. The decimal separator is one UTF-8 character.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace merivo {
+
+// The checking form: the value when the text is a whole number, otherwise
+// nothing. Leading blanks, an optional sign, then decimal digits to the end of
+// the text, within the signed 32-bit range; or hexadecimal digits after a $,
+// x, X, 0x or 0X prefix.
+std::optional<std::int32_t> TryReadWholeNumber(std::string_view text);
+
+// The taking form: throws TaskError "'<text>' is not a valid integer value".
+std::int32_t ReadWholeNumber(std::string_view text);
+
+// Blanks around an optional sign, decimal digits with at most one separator,
+// and an optional exponent. Throws TaskError
+// "'<text>' is not a valid floating point value" otherwise.
+long double ReadRealNumber(std::string_view text, std::string_view decimalSeparator);
+
+// At most 15 significant digits, taken from the value first rounded to 18
+// digits; fixed notation for magnitudes from 1E-4 up to below 1E15.
+std::string FormatNumberText(long double value, std::string_view decimalSeparator);
+
+}  // namespace merivo

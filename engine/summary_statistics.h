@@ -1,0 +1,16 @@
+#pragma once
+
+#include <span>
+
+namespace merivo {
+
+struct MeanAndVariance {
+    float mean;
+    float variance;
+};
+
+// Both running sums are single-precision variables, rounded at every step;
+// the variance uses the stored single-precision mean and divides by n - 1.
+MeanAndVariance ComputeMeanAndVariance(std::span<const float> settled);
+
+}  // namespace merivo

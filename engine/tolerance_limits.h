@@ -1,0 +1,21 @@
+#pragma once
+
+namespace merivo {
+
+struct ToleranceLimits {
+    float upper;
+    float lower;
+};
+
+// The upper deviation is rounded to single before it is added to the nominal
+// value; the lower one is subtracted unrounded from the nominal value rounded
+// to single. Without known limits both sides lie 20 percent away.
+ToleranceLimits ComputeToleranceLimits(long double nominal, bool limitsKnown, long double upperPercent,
+                                       long double lowerPercent);
+
+// The number of defective measurements, a whole number held in single precision.
+float ComputeDefectCount(long double measurementCount, long double defectPercent);
+
+float ComputeDefectFraction(long double defectPercent);
+
+}  // namespace merivo
