@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs (those missing only) and builds
+# the project out of source in ./build. Sourced by run.sh and test.sh.
+set -euo pipefail
+
+MERIVO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+MERIVO_BUILD=${MERIVO_BUILD:-"$MERIVO_ROOT/build"}
+
+merivo_packages=(
+    g++ cmake make
+    libgtest-dev libgmock-dev libbenchmark-dev
+    libcli11-dev nlohmann-json3-dev
+    qt6-base-dev qt6-charts-dev libgl-dev qt6-qpa-plugins
+    fonts-dejavu-core
+)
+
+merivo_install_missing() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "merivo: installing missing Debian packages: ${missing[*]}"
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            echo "merivo: not root and no sudo; install these packages first: ${missing[*]}" >&2
+            exit 1
+        fi
+        sudo=(sudo)
+    fi
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+merivo_build() {
+    cmake -S "$MERIVO_ROOT" -B "$MERIVO_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake --build "$MERIVO_BUILD" -j "$(nproc)"
+}
