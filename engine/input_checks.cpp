@@ -15,6 +15,10 @@ struct InputCheck {
     InputField focus;
 };
 
+// The spin-button fields always hold a whole number; anything else fails
+// later, when the text is read as a real.
+std::int32_t WholeNumberOrZero(const std::string& text) { return TryReadWholeNumber(text).value_or(0); }
+
 bool IsWholeNumber(const std::string& text) { return TryReadWholeNumber(text).has_value(); }
 
 bool IsNotZero(const std::string& percentText) {
@@ -34,7 +38,7 @@ const std::array<InputCheck, 8>& Checks() {
          InputField::FirstName},
         {[](const TaskParameters& p) { return !p.Patronymic.empty(); }, "Поле <Отчество> пустое",
          InputField::Patronymic},
-        {[](const TaskParameters& p) { return *TryReadWholeNumber(p.MeasurementCountText) >= kMinMeasurementCount; },
+        {[](const TaskParameters& p) { return *TryReadWholeNumber(p.MeasurementCountText) >= MinMeasurementCount; },
          "Вы задали очень маленькое число измерений (менее 50).", InputField::MeasurementCount},
         {[](const TaskParameters& p) { return !p.LimitsKnown || IsNotZero(p.UpperPercentText); },
          "Верхняя граница по ТЗ нулевая. Введите границу отличную от нуля", InputField::UpperPercent},
@@ -69,7 +73,13 @@ std::optional<TaskParameters> ReadCheckedParameters(TaskView& view) {
             return std::nullopt;
         }
     }
+    parameters.NominalValue = ReadWholeNumber(parameters.NominalText);
     parameters.MeasurementCount = ReadWholeNumber(parameters.MeasurementCountText);
+    if (parameters.LimitsKnown) {
+        parameters.UpperPercent = WholeNumberOrZero(parameters.UpperPercentText);
+        parameters.LowerPercent = WholeNumberOrZero(parameters.LowerPercentText);
+    }
+    parameters.DefectPercent = WholeNumberOrZero(parameters.DefectPercentText);
     return parameters;
 }
 

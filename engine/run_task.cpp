@@ -29,7 +29,7 @@ struct RunArrays {
 };
 
 std::int32_t CheckedPoolLength(std::int32_t measurementCount) {
-    const std::int64_t length = static_cast<std::int64_t>(measurementCount) * kSamplesPerMeasurement;
+    const std::int64_t length = static_cast<std::int64_t>(measurementCount) * SamplesPerMeasurement;
     if (length > std::numeric_limits<std::int32_t>::max()) {
         throw TaskError("Слишком большое количество измерений (" + std::to_string(measurementCount) +
                         "): пул из " + std::to_string(length) +
@@ -90,7 +90,7 @@ void RunTask(TaskView& window) {
 
     const float poolNominal = static_cast<float>(nominal);
     FillSamplePool(p.ControlOperation, seed, poolNominal, arrays.pool.Entries(), [&view](std::int32_t stored) {
-        if (stored % kProgressInterval == 0) view.SetProgressPosition(stored);
+        if (stored % ProgressInterval == 0) view.SetProgressPosition(stored);
     });
     ThrowOnFloatingPointFault();
 

@@ -21,18 +21,25 @@ enum class InputField {
     MeasurementCount = 8 // Edit8
 };
 
-// The checked inputs of one run.
+// The checked inputs of one run. The numbers are kept with the texts they
+// came from: wherever a number is used as a real, its text is read again as
+// a real, and a text that passed the whole-number reading can still fail
+// that (the hexadecimal forms).
 struct TaskParameters {
     std::string Surname;
     std::string FirstName;
     std::string Patronymic;
-    std::string NominalText;  // read as a real wherever the nominal value is used
+    std::int32_t NominalValue = 0;
+    std::string NominalText;
     bool LimitsKnown = true;
+    std::int32_t UpperPercent = 0;  // read only when LimitsKnown
     std::string UpperPercentText;
+    std::int32_t LowerPercent = 0;  // read only when LimitsKnown
     std::string LowerPercentText;
+    std::int32_t DefectPercent = 0;
     std::string DefectPercentText;
-    std::string MeasurementCountText;
     std::int32_t MeasurementCount = 0;
+    std::string MeasurementCountText;
     int ControlOperation = 1;
 };
 

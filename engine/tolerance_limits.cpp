@@ -7,7 +7,7 @@
 namespace merivo {
 namespace {
 
-constexpr long double kFactor = kPercentFactor;
+constexpr long double kFactor = PercentFactor;
 
 ToleranceLimits LimitsFromFractions(long double nominal, long double upperFraction,
                                     long double lowerFraction) {
@@ -21,7 +21,7 @@ ToleranceLimits LimitsFromFractions(long double nominal, long double upperFracti
 ToleranceLimits ComputeToleranceLimits(long double nominal, bool limitsKnown, long double upperPercent,
                                        long double lowerPercent) {
     if (!limitsKnown) {
-        const long double fraction = static_cast<long double>(kDefaultLimitPercent) * kFactor;
+        const long double fraction = static_cast<long double>(DefaultLimitPercent) * kFactor;
         return LimitsFromFractions(nominal, fraction, fraction);
     }
     return LimitsFromFractions(nominal, upperPercent * kFactor, lowerPercent * kFactor);

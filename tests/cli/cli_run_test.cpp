@@ -113,6 +113,7 @@ struct ExitCase {
     std::vector<std::string> arguments;
     int exitCode;
     const char* errorText;
+    friend void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CliExitTest : public testing::TestWithParam<ExitCase> {};

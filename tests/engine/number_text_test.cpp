@@ -13,6 +13,7 @@ namespace {
 struct WholeNumberCase {
     const char* text;
     std::optional<std::int32_t> value;
+    friend void PrintTo(const WholeNumberCase& c, std::ostream* os) { *os << "'" << c.text << "'"; }
 };
 
 class ReadWholeNumberTest : public testing::TestWithParam<WholeNumberCase> {};
@@ -72,6 +73,7 @@ struct FormatCase {
     float value;
     const char* point;
     const char* comma;
+    friend void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.point; }
 };
 
 class FormatNumberTextTest : public testing::TestWithParam<FormatCase> {};

@@ -30,7 +30,8 @@ struct CheckCase {
     const char* name;
     std::map<InputField, std::string> fields;
     bool limitsKnown;
-    const char* expectedEvent;  // nullptr: all checks pass
+    const char* expectedEvent;
+    friend void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class InputChecksTest : public testing::TestWithParam<CheckCase> {};

@@ -10,8 +10,8 @@ namespace merivo {
 namespace {
 
 TEST(PercentFactor, IsTheSingleNearestToOneHundredth) {
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(kPercentFactor), 0x3C23D70Au);
-    EXPECT_EQ(static_cast<long double>(kPercentFactor), 0.00999999977648258209228515625L);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(PercentFactor), 0x3C23D70Au);
+    EXPECT_EQ(static_cast<long double>(PercentFactor), 0.00999999977648258209228515625L);
 }
 
 struct LimitsCase {
@@ -21,6 +21,9 @@ struct LimitsCase {
     long double lowerPercent;
     long double upper;  // exact values of the single-precision results
     long double lower;
+    friend void PrintTo(const LimitsCase& c, std::ostream* os) {
+        *os << "N=" << static_cast<double>(c.nominal) << (c.limitsKnown ? " known" : " default");
+    }
 };
 
 class ToleranceLimitsTest : public testing::TestWithParam<LimitsCase> {};
@@ -46,7 +49,7 @@ TEST(ToleranceLimits, UpperDeviationIsRoundedBeforeTheSumLowerIsNot) {
     // N = 16777217 is not a single: the lower side starts from single(N) =
     // 16777216, the upper side from N itself.
     const ToleranceLimits limits = ComputeToleranceLimits(16777217, true, 1, 1);
-    const long double f = kPercentFactor;
+    const long double f = PercentFactor;
     const long double n = 16777217;
     EXPECT_EQ(limits.upper, static_cast<float>(n + static_cast<float>(n * (1 * f))));
     EXPECT_EQ(limits.lower, static_cast<float>(16777216.0L - n * (1 * f)));
