@@ -102,8 +102,8 @@ void RunTask(TaskView& window) {
     const MeanAndVariance statistics = ComputeMeanAndVariance(arrays.settled);
     ThrowOnFloatingPointFault();
 
-    view.SetMeanText(FormatNumberText(statistics.mean, separator));
-    view.SetVarianceText(FormatNumberText(statistics.variance, separator));
+    view.SetMeanText(FormatNumberText(statistics.SettledMean, separator));
+    view.SetVarianceText(FormatNumberText(statistics.SettledVariance, separator));
     for (const float value : arrays.studied) view.AppendStudiedLine(FormatNumberText(value, separator));
 
     view.ShowControlChart(arrays.studied, limits.upper, limits.lower);

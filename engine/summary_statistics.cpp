@@ -21,7 +21,7 @@ MeanAndVariance ComputeMeanAndVariance(std::span<const float> settled) {
         sumOfSquares = static_cast<float>(square + sumOfSquares);
     }
     const auto variance = static_cast<float>(static_cast<long double>(sumOfSquares) / (n - 1));
-    return {mean, variance};
+    return {.SettledMean = mean, .SettledVariance = variance};
 }
 
 }  // namespace merivo

@@ -5,8 +5,8 @@
 namespace merivo {
 
 struct MeanAndVariance {
-    float mean;
-    float variance;
+    float SettledMean;
+    float SettledVariance;
 };
 
 // Both running sums are single-precision variables, rounded at every step;

@@ -17,8 +17,8 @@ TEST(MeanAndVariance, WorkedExamples) {
     for (const Case& c : {Case{5.0f, "5", "0"}, Case{0.1f, "0.0999999493360519", "2.77555756156289E-15"}}) {
         const std::vector<float> settled(50, c.value);
         const MeanAndVariance result = ComputeMeanAndVariance(settled);
-        EXPECT_EQ(FormatNumberText(result.mean, "."), c.mean);
-        EXPECT_EQ(FormatNumberText(result.variance, "."), c.variance);
+        EXPECT_EQ(FormatNumberText(result.SettledMean, "."), c.mean);
+        EXPECT_EQ(FormatNumberText(result.SettledVariance, "."), c.variance);
     }
 }
 
@@ -27,8 +27,8 @@ TEST(MeanAndVariance, DividesByNMinusOne) {
     settled[0] = 6.0f;
     settled[1] = 2.0f;  // mean 4, squares 4 + 4
     const MeanAndVariance result = ComputeMeanAndVariance(settled);
-    EXPECT_EQ(result.mean, 4.0f);
-    EXPECT_EQ(result.variance, static_cast<float>(8.0L / 49));
+    EXPECT_EQ(result.SettledMean, 4.0f);
+    EXPECT_EQ(result.SettledVariance, static_cast<float>(8.0L / 49));
 }
 
 TEST(MeanAndVariance, RunningSumIsRoundedToSingleAtEveryStep) {
@@ -36,7 +36,7 @@ TEST(MeanAndVariance, RunningSumIsRoundedToSingleAtEveryStep) {
     std::vector<float> settled(50, 1.0f);
     settled[0] = 16777216.0f;
     const MeanAndVariance result = ComputeMeanAndVariance(settled);
-    EXPECT_EQ(result.mean, static_cast<float>(16777216.0L / 50));
+    EXPECT_EQ(result.SettledMean, static_cast<float>(16777216.0L / 50));
 }
 
 }  // namespace
