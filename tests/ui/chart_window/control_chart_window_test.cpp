@@ -1,0 +1,465 @@
+// The control chart window, shown the way a run shows it: each test calls
+// ShowControlChart and inspects the modal window from a timer that fires
+// inside its modal loop, then closes the window as the user would.
+
+#include "ui/chart_window/control_chart_window.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsRectItem>
+#include <QImage>
+#include <QLegend>
+#include <QLineSeries>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QValueAxis>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+using merivo::ui::FitOntoScreen;
+using merivo::ui::ShowControlChart;
+using merivo::ui::TForm2;
+
+Q_DECLARE_METATYPE(std::vector<float>)
+
+namespace {
+
+const QString kCaption = QString::fromUtf8("Контрольная карта индивидуальных значений");
+const QColor kLime(0, 255, 0);
+const QColor kMaroon(128, 0, 0);
+const QColor kRed(255, 0, 0);
+const QColor kSilver(192, 192, 192);
+
+// n made-up measurements scattered around `centre`. The values are floats
+// that no short decimal names exactly (5.1f is 5.0999999046...), so a point
+// whose y went through text or through float arithmetic would not compare
+// equal to the float widened to double.
+std::vector<float> MadeUpSeries(int n, float centre, float spread) {
+    std::vector<float> values;
+    for (int i = 0; i < n; ++i) {
+        values.push_back(centre + spread * static_cast<float>(std::sin(0.9 * i + 0.3)) + 0.001f * static_cast<float>(i % 7));
+    }
+    return values;
+}
+
+// What a test sees of the chart window while ShowControlChart waits for it.
+struct Shown {
+    bool found = false;
+    bool returnedBeforeInspection = false;
+    bool exposed = false;
+    bool visible = false;
+    bool activeModal = false;
+    Qt::WindowModality modality = Qt::NonModal;
+    QWidget* parent = nullptr;
+    QString title;
+    QStringList seriesNames;
+    QList<QList<QPointF>> points;
+    bool legendVisible = true;
+    QRectF axisX;  // x: min .. max of the horizontal axis, y: min .. max of the vertical one
+    QRect frame;
+    QSize clientSize;
+    QRect available;
+    int visibleFormsOfOwner = -1;
+    bool destroyedOnReturn = false;
+    bool timedOut = false;
+};
+
+// Calls ShowControlChart and inspects the window it shows; `extra` runs on the
+// shown window before it is closed through its close event (the title bar's
+// close button).
+Shown ShowAndInspect(QWidget* owner, const std::vector<float>& values, float upper, float lower,
+                     const std::function<void(TForm2*)>& extra = {}) {
+    Shown shown;
+    bool returned = false;
+    QPointer<TForm2> seen;
+
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TForm2*>(QApplication::activeModalWidget());
+        if (form == nullptr) {
+            return;
+        }
+        seen = form;
+        // Let the window be exposed and the chart laid out and scaled.
+        shown.exposed = QTest::qWaitForWindowExposed(form);
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+        }
+        shown.found = true;
+        shown.returnedBeforeInspection = returned;
+        shown.visible = form->isVisible();
+        shown.activeModal = QApplication::activeModalWidget() == form;
+        shown.modality = form->windowModality();
+        shown.parent = form->parentWidget();
+        shown.title = form->windowTitle();
+        QChart* chart = form->Chart1->chart();
+        for (QAbstractSeries* series : chart->series()) {
+            shown.seriesNames << series->objectName();
+            shown.points << static_cast<QLineSeries*>(series)->points();
+        }
+        shown.legendVisible = chart->legend()->isVisible();
+        const auto* axisX = static_cast<QValueAxis*>(chart->axes(Qt::Horizontal).value(0));
+        const auto* axisY = static_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+        if (axisX != nullptr && axisY != nullptr) {
+            shown.axisX = QRectF(QPointF(axisX->min(), axisY->min()), QPointF(axisX->max(), axisY->max()));
+        }
+        shown.frame = form->frameGeometry();
+        shown.clientSize = form->size();
+        shown.available = form->screen()->availableGeometry();
+        if (owner != nullptr) {
+            shown.visibleFormsOfOwner = 0;
+            for (TForm2* child : owner->findChildren<TForm2*>()) {
+                shown.visibleFormsOfOwner += child->isVisible() ? 1 : 0;
+            }
+        }
+        if (extra) {
+            extra(form);
+        }
+        form->close();
+    });
+    // Should the window never show up or never close, the test fails rather than hangs.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        shown.timedOut = true;
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+    });
+    guard.start(20000);
+
+    ShowControlChart(owner, values, upper, lower);
+    returned = true;
+    guard.stop();
+    shown.destroyedOnReturn = shown.found && seen.isNull();
+    return shown;
+}
+
+QList<QPointF> StudiedPoints(const std::vector<float>& values) {
+    QList<QPointF> points;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        points << QPointF(static_cast<double>(i) + 1.0, static_cast<double>(values[i]));
+    }
+    return points;
+}
+
+QList<QPointF> LimitLine(std::size_t n, float limit) {
+    return {QPointF(1.0, static_cast<double>(limit)), QPointF(static_cast<double>(n) + 1.0, static_cast<double>(limit))};
+}
+
+// Whether `colour` is found within `radius` pixels of `at`.
+bool ColourNear(const QImage& image, QPointF at, const QColor& colour, int radius = 1) {
+    const QPoint centre = at.toPoint();
+    for (int dy = -radius; dy <= radius; ++dy) {
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const QPoint p = centre + QPoint(dx, dy);
+            if (image.rect().contains(p) && image.pixelColor(p).rgb() == colour.rgb()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+class ControlChartWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void freshWindowIsHiddenAndEmpty();
+    void plotsTheStudiedSeriesAndBothLimits_data();
+    void plotsTheStudiedSeriesAndBothLimits();
+    void escapeDoesNotCloseTheWindow();
+    void eachCallGetsAWindowOfItsOwn();
+    void fitsOntoTheScreen_data();
+    void fitsOntoTheScreen();
+    void shownWindowLiesOnTheAvailableScreen();
+    void drawsALimeLineWithMaroonDiamondsBetweenRedLines();
+};
+
+void ControlChartWindowTest::freshWindowIsHiddenAndEmpty() {
+    QWidget owner;
+    auto* form = new TForm2(&owner);
+    QVERIFY(!form->isVisible());
+    QCOMPARE(form->windowTitle(), kCaption);
+    // 897 × 561 as far as the screen allows (the offscreen screen is narrower).
+    QCOMPARE(form->size(), QSize(897, 561).boundedTo(form->screen()->availableGeometry().size()));
+
+    auto* view = form->findChild<QChartView*>(QStringLiteral("Chart1"));
+    QVERIFY(view != nullptr);
+    QCOMPARE(view, form->Chart1);
+    QChart* chart = view->chart();
+    QCOMPARE(chart->objectName(), QStringLiteral("Chart1"));
+    QCOMPARE(chart->title(), kCaption);
+    QVERIFY(chart->titleFont().bold());
+    QCOMPARE(chart->titleFont().pointSize(), 10);
+    QCOMPARE(chart->margins().top(), 0);
+    QCOMPARE(chart->margins().bottom(), 0);
+    QVERIFY(!chart->legend()->isVisible());
+    QCOMPARE(form->titleBox()->brush().color(), kSilver);
+
+    const QList<QAbstractSeries*> series = chart->series();
+    QCOMPARE(series.size(), 4);
+    const QList<QLineSeries*> named = {form->Series1, form->Series2, form->Series3, form->Series4};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(series[i], named[i]);
+        QCOMPARE(series[i]->objectName(), QStringLiteral("Series%1").arg(i + 1));
+        QCOMPARE(named[i]->count(), 0);
+        QVERIFY(!named[i]->pointLabelsVisible());
+    }
+    // The studied line is drawn lime with diamonds, both limit lines red and bare.
+    QCOMPARE(form->Series1->pen().color(), kLime);
+    QVERIFY(!form->Series1->lightMarker().isNull());
+    for (QLineSeries* limit : {form->Series2, form->Series3}) {
+        QCOMPARE(limit->pen().color(), kRed);
+        QVERIFY(limit->lightMarker().isNull());
+        QVERIFY(!limit->pointsVisible());
+    }
+    delete form;
+    QVERIFY(owner.findChildren<TForm2*>().isEmpty());
+}
+
+void ControlChartWindowTest::plotsTheStudiedSeriesAndBothLimits_data() {
+    QTest::addColumn<std::vector<float>>("values");
+    QTest::addColumn<float>("upper");
+    QTest::addColumn<float>("lower");
+    QTest::addColumn<bool>("withOwner");
+
+    const std::vector<float> fifty = MadeUpSeries(50, 5.0f, 0.6f);
+    std::vector<float> reordered = fifty;
+    std::sort(reordered.begin(), reordered.end());  // a rising trend of the same values
+    std::vector<float> falling = fifty;
+    std::sort(falling.begin(), falling.end(), std::greater<>());
+    std::vector<float> withDefects = fifty;
+    withDefects[0] = 6.25f;    // above the upper limit, at the first place
+    withDefects[17] = 3.1f;    // below the lower limit
+    withDefects[49] = 7.05f;   // above, at the last place
+
+    QTest::newRow("50 measurements") << fifty << 6.0f << 4.0f << true;
+    QTest::newRow("the same values rising") << reordered << 6.0f << 4.0f << true;
+    QTest::newRow("the same values falling") << falling << 6.0f << 4.0f << true;
+    QTest::newRow("defects beyond both limits") << withDefects << 6.0f << 4.0f << true;
+    QTest::newRow("upper limit below the lower one")
+        << MadeUpSeries(50, -10.3f, 1.7f) << -12.1f << -8.45f << true;
+    QTest::newRow("100 measurements") << MadeUpSeries(100, 5.1f, 0.4f) << 5.7f << 4.3f << true;
+    QTest::newRow("no owner") << fifty << 6.0f << 4.0f << false;
+}
+
+void ControlChartWindowTest::plotsTheStudiedSeriesAndBothLimits() {
+    QFETCH(std::vector<float>, values);
+    QFETCH(float, upper);
+    QFETCH(float, lower);
+    QFETCH(bool, withOwner);
+
+    QWidget owner;
+    owner.show();
+    QWidget* const ownerOrNone = withOwner ? &owner : nullptr;
+    const Shown shown = ShowAndInspect(ownerOrNone, values, upper, lower);
+
+    QVERIFY(!shown.timedOut);
+    QVERIFY2(shown.found, "no modal chart window was shown");
+    QVERIFY(!shown.returnedBeforeInspection);
+    QVERIFY(shown.exposed);
+    QVERIFY(shown.visible);
+    QVERIFY(shown.activeModal);
+    QCOMPARE(shown.modality, Qt::ApplicationModal);
+    QCOMPARE(shown.parent, ownerOrNone);
+    QCOMPARE(shown.title, kCaption);
+    if (withOwner) {
+        QCOMPARE(shown.visibleFormsOfOwner, 1);
+    }
+
+    QCOMPARE(shown.seriesNames, QStringList({"Series1", "Series2", "Series3", "Series4"}));
+    const std::size_t n = values.size();
+    QCOMPARE(shown.points[0], StudiedPoints(values));
+    QCOMPARE(shown.points[1], LimitLine(n, upper));
+    QCOMPARE(shown.points[2], LimitLine(n, lower));
+    QVERIFY(shown.points[3].isEmpty());
+    QVERIFY(!shown.legendVisible);
+
+    // Both axes take in every point of every series.
+    const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
+    const double bottom = std::min({static_cast<double>(*lowest), double(upper), double(lower)});
+    const double top = std::max({static_cast<double>(*highest), double(upper), double(lower)});
+    QVERIFY2(shown.axisX.left() <= 1.0 && shown.axisX.right() >= double(n) + 1.0,
+             qPrintable(QString("x axis %1 .. %2").arg(shown.axisX.left()).arg(shown.axisX.right())));
+    QVERIFY2(shown.axisX.top() <= bottom && shown.axisX.bottom() >= top,
+             qPrintable(QString("y axis %1 .. %2").arg(shown.axisX.top()).arg(shown.axisX.bottom())));
+
+    QVERIFY2(shown.destroyedOnReturn, "the chart window outlived ShowControlChart");
+    QVERIFY(owner.findChildren<TForm2*>().isEmpty());
+}
+
+void ControlChartWindowTest::escapeDoesNotCloseTheWindow() {
+    QWidget owner;
+    owner.show();
+    bool visibleAfterEscape = false;
+    const Shown shown = ShowAndInspect(&owner, MadeUpSeries(50, 5.0f, 0.5f), 6.0f, 4.0f, [&](TForm2* form) {
+        QTest::keyClick(form, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        visibleAfterEscape = form->isVisible() && QApplication::activeModalWidget() == form;
+    });
+    QVERIFY(!shown.timedOut);
+    QVERIFY(shown.found);
+    QVERIFY(visibleAfterEscape);
+    QVERIFY(shown.destroyedOnReturn);
+}
+
+void ControlChartWindowTest::eachCallGetsAWindowOfItsOwn() {
+    QWidget owner;
+    owner.show();
+    // The application keeps one hidden chart window that runs never use.
+    auto* startUpForm = new TForm2(&owner);
+
+    const std::vector<float> first = MadeUpSeries(50, 5.0f, 0.5f);
+    const std::vector<float> second = MadeUpSeries(60, 20.0f, 2.0f);
+    QPointer<TForm2> firstForm;
+    bool firstGoneWhenSecondShown = false;
+    bool secondIsNew = false;
+
+    const Shown one = ShowAndInspect(&owner, first, 6.0f, 4.0f, [&](TForm2* form) { firstForm = form; });
+    const Shown two = ShowAndInspect(&owner, second, 23.0f, 17.0f, [&](TForm2* form) {
+        firstGoneWhenSecondShown = firstForm.isNull();
+        secondIsNew = form != startUpForm;
+    });
+
+    QVERIFY(one.found && two.found);
+    QVERIFY(!one.timedOut && !two.timedOut);
+    QVERIFY(one.destroyedOnReturn && two.destroyedOnReturn);
+    QVERIFY(firstGoneWhenSecondShown);
+    QVERIFY(secondIsNew);
+    QCOMPARE(one.visibleFormsOfOwner, 1);
+    QCOMPARE(two.visibleFormsOfOwner, 1);
+    // The second window shows the second call's points and nothing of the first.
+    QCOMPARE(two.points[0], StudiedPoints(second));
+    QCOMPARE(two.points[1], LimitLine(second.size(), 23.0f));
+    QCOMPARE(two.points[2], LimitLine(second.size(), 17.0f));
+    QVERIFY(two.points[3].isEmpty());
+    QCOMPARE(one.points[0], StudiedPoints(first));
+
+    // The start-up window was left alone.
+    QCOMPARE(owner.findChildren<TForm2*>(), QList<TForm2*>({startUpForm}));
+    QVERIFY(!startUpForm->isVisible());
+    for (QLineSeries* series : {startUpForm->Series1, startUpForm->Series2, startUpForm->Series3, startUpForm->Series4}) {
+        QCOMPARE(series->count(), 0);
+    }
+}
+
+void ControlChartWindowTest::fitsOntoTheScreen_data() {
+    QTest::addColumn<QRect>("wanted");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("placed");
+
+    const QRect chartFrame(-60, 27, 897, 561);
+    QTest::newRow("large screen: moved right by 60") << chartFrame << QRect(0, 0, 1280, 1024) << QRect(0, 27, 897, 561);
+    QTest::newRow("panel at the top: moved down as well")
+        << chartFrame << QRect(0, 40, 1280, 984) << QRect(0, 40, 897, 561);
+    QTest::newRow("panel at the left") << chartFrame << QRect(48, 0, 1232, 1024) << QRect(48, 27, 897, 561);
+    QTest::newRow("screen to the right of the origin")
+        << chartFrame << QRect(1280, 0, 1920, 1080) << QRect(1280, 27, 897, 561);
+    QTest::newRow("screen to the left of the origin")
+        << chartFrame << QRect(-1920, 0, 1920, 1080) << QRect(-897, 27, 897, 561);
+    QTest::newRow("narrow screen: as wide as the screen")
+        << chartFrame << QRect(0, 0, 800, 600) << QRect(0, 27, 800, 561);
+    QTest::newRow("low screen: moved up, then as high as the screen")
+        << chartFrame << QRect(0, 0, 1024, 560) << QRect(0, 0, 897, 560);
+    QTest::newRow("low screen with room: moved up only")
+        << chartFrame << QRect(0, 0, 1024, 570) << QRect(0, 9, 897, 561);
+    QTest::newRow("already on the screen: left where it is")
+        << QRect(100, 27, 897, 561) << QRect(0, 0, 1280, 1024) << QRect(100, 27, 897, 561);
+}
+
+void ControlChartWindowTest::fitsOntoTheScreen() {
+    QFETCH(QRect, wanted);
+    QFETCH(QRect, available);
+    QFETCH(QRect, placed);
+    const QRect result = FitOntoScreen(wanted, available);
+    QCOMPARE(result, placed);
+    QVERIFY(available.contains(result));
+}
+
+void ControlChartWindowTest::shownWindowLiesOnTheAvailableScreen() {
+    QWidget owner;
+    owner.show();
+    const Shown shown = ShowAndInspect(&owner, MadeUpSeries(50, 5.0f, 0.5f), 6.0f, 4.0f);
+    QVERIFY(shown.found);
+    QVERIFY2(shown.available.contains(shown.frame),
+             qPrintable(QString("frame %1,%2 %3x%4 outside the available %5,%6 %7x%8")
+                            .arg(shown.frame.x()).arg(shown.frame.y()).arg(shown.frame.width()).arg(shown.frame.height())
+                            .arg(shown.available.x()).arg(shown.available.y()).arg(shown.available.width())
+                            .arg(shown.available.height())));
+    // Wanted at x = -60: moved right only as far as the screen's left edge.
+    QCOMPARE(shown.frame.left(), shown.available.left());
+    const QSize frameExtra = shown.frame.size() - shown.clientSize;
+    QCOMPARE(shown.clientSize.width(), std::min(897, shown.available.width() - frameExtra.width()));
+    QCOMPARE(shown.clientSize.height(), std::min(561, shown.available.height() - frameExtra.height()));
+    if (shown.available.top() <= 27 && shown.available.bottom() >= 27 + shown.frame.height() - 1) {
+        QCOMPARE(shown.frame.top(), 27);
+    }
+}
+
+void ControlChartWindowTest::drawsALimeLineWithMaroonDiamondsBetweenRedLines() {
+    QWidget owner;
+    owner.show();
+    std::vector<float> values = MadeUpSeries(50, 5.0f, 0.5f);
+    values[0] = 6.4f;   // the outermost points sit at the ends of both axes
+    values[49] = 3.7f;
+
+    QImage image;
+    QRectF plotArea;
+    QList<QPointF> studied;
+    QPointF upperMiddle;
+    QPointF lowerMiddle;
+    QRectF titleBox;
+    ShowAndInspect(&owner, values, 6.0f, 4.0f, [&](TForm2* form) {
+        QChart* chart = form->Chart1->chart();
+        image = form->Chart1->grab().toImage();
+        plotArea = chart->plotArea();
+        for (const QPointF& point : form->Series1->points()) {
+            studied << chart->mapToPosition(point, form->Series1);
+        }
+        upperMiddle = chart->mapToPosition(QPointF(25.5, 6.0), form->Series2);
+        lowerMiddle = chart->mapToPosition(QPointF(25.5, 4.0), form->Series3);
+        titleBox = form->titleBox()->isVisible() ? form->titleBox()->sceneBoundingRect() : QRectF();
+    });
+    QVERIFY(!image.isNull());
+    QCOMPARE(studied.size(), 50);
+
+    for (int i = 0; i < studied.size(); ++i) {
+        // A maroon diamond at every measurement, drawn whole inside the plot area.
+        QVERIFY2(ColourNear(image, studied[i], kMaroon), qPrintable(QString("no diamond at x = %1").arg(i + 1)));
+        QVERIFY2(plotArea.contains(QRectF(studied[i] - QPointF(4.5, 4.5), QSizeF(9, 9))),
+                 qPrintable(QString("diamond at x = %1 is cut by the plot area").arg(i + 1)));
+    }
+    // Lime between neighbouring diamonds, where only the line is drawn.
+    for (int i = 1; i < studied.size(); ++i) {
+        const QPointF middle = (studied[i - 1] + studied[i]) / 2.0;
+        QVERIFY2(ColourNear(image, middle, kLime), qPrintable(QString("no lime line before x = %1").arg(i + 1)));
+    }
+    QVERIFY(ColourNear(image, upperMiddle, kRed));
+    QVERIFY(ColourNear(image, lowerMiddle, kRed));
+
+    // The title sits on a silver box above the plot area.
+    QVERIFY(!titleBox.isEmpty());
+    QVERIFY(titleBox.bottom() <= plotArea.top());
+    QCOMPARE(image.pixelColor((titleBox.topLeft() + QPointF(1, 1)).toPoint()).rgb(), kSilver.rgb());
+    QCOMPARE(image.pixelColor((titleBox.bottomRight() - QPointF(2, 2)).toPoint()).rgb(), kSilver.rgb());
+    // ... and the black text is drawn on top of it.
+    int darkPixels = 0;
+    const QRect box = titleBox.toAlignedRect().intersected(image.rect());
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            darkPixels += qGray(image.pixel(x, y)) < 64 ? 1 : 0;
+        }
+    }
+    QVERIFY2(darkPixels > 100, qPrintable(QString("%1 dark pixels in the title box").arg(darkPixels)));
+}
+
+QTEST_MAIN(ControlChartWindowTest)
+#include "control_chart_window_test.moc"
