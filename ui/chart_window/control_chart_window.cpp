@@ -37,8 +37,8 @@ const QColor kSilver(192, 192, 192);
 constexpr int kDiamondSize = 9;
 
 // How far, in pixels, the axes reach beyond the outermost point, so that the
-// diamonds at the ends of the studied line are drawn whole (the plot area
-// clips everything drawn inside it).
+// diamonds at the ends of the studied line are drawn whole (the series are
+// clipped to the plot area).
 constexpr double kMarkerClearance = kDiamondSize / 2 + 1;
 
 // The plot area assumed before the chart has been laid out for the first time.
@@ -72,8 +72,9 @@ double NiceStep(double raw) {
     return 10.0 * power;
 }
 
-// Sets `axis` to cover [low, high], reaching `clearancePixels` further on both
-// ends given `pixels` for the whole axis, with ticks at round multiples.
+// Sets `axis` to cover [low, high], reaching kMarkerClearance pixels further
+// at both ends when the whole axis is `pixels` long, with ticks at round
+// multiples (whole numbers only when `wholeTicks`).
 void ScaleAxis(QValueAxis* axis, double low, double high, double pixels, bool wholeTicks) {
     double span = high - low;
     if (!(span > 0.0) || !std::isfinite(span)) {
@@ -216,7 +217,6 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     });
 
     scaleAxesToData();
-    resize(kControlChartClientSize);
     placeOnScreen();
 }
 
