@@ -1,0 +1,71 @@
+// The window program: the application object, the main window Form1, the
+// hidden chart window Form2 and the message loop.
+
+#include <exception>
+#include <iostream>
+
+#include <QApplication>
+#include <QString>
+
+#include "app/display_check.h"
+#include "ui/chart_window/control_chart_window.h"
+#include "ui/main_window/application_title.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/window_dialogs.h"
+
+namespace {
+
+void ShowGenericError(const QString& message) {
+    merivo::TheSystemDialogs().ShowError(nullptr, merivo::ApplicationTitle(), merivo::ErrorDisplayText(message));
+}
+
+// The main window's handlers show their own failures. Whatever else an event
+// handler throws stops here, is shown by the generic error display, and the
+// program goes on; an exception must not unwind through Qt's event loop.
+class Application final : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& error) {
+            ShowGenericError(QString::fromUtf8(error.what()));
+        } catch (...) {
+            ShowGenericError(QString());
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (!merivo::DisplayAvailable()) {
+        std::cout << merivo::NoDisplayNotice(merivo::CliPathBeside("/proc/self/exe")) << std::flush;
+        return 0;
+    }
+    try {
+        Application application(argc, argv);
+        try {
+            merivo::TForm1 form1(merivo::TheSystemDialogs());
+            // Created at start as the original program does; it stays hidden and
+            // nothing uses it. Each run opens a chart window of its own.
+            merivo::ui::TForm2 form2;
+            form2.setObjectName(QStringLiteral("Form2"));
+            form2.hide();
+            form1.show();
+            QApplication::exec();
+        } catch (const std::exception& error) {
+            ShowGenericError(QString::fromUtf8(error.what()));
+        } catch (...) {
+            ShowGenericError(QString());
+        }
+    } catch (const std::exception& error) {
+        // Without an application object there is no message box to show it in.
+        std::cerr << "merivo: " << error.what() << '\n';
+    } catch (...) {
+        std::cerr << "merivo: unknown error\n";
+    }
+    return 0;
+}

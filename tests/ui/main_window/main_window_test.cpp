@@ -1,0 +1,909 @@
+// The main window on real widgets (offscreen platform): its defaults, the
+// input tab's handlers, runs through the engine, and the saving of the lists.
+// The modal waits go through a recording WindowDialogs; the texts that a run
+// should leave in the window come from an independent run of the engine
+// through a small recording TaskView.
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "engine/task.h"
+#include "engine/task_error.h"
+#include "ui/main_window/application_title.h"
+#include "ui/main_window/line_list.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/up_down.h"
+#include "ui/main_window/window_dialogs.h"
+
+using merivo::InputField;
+using merivo::TForm1;
+using merivo::UpDown;
+
+namespace {
+
+// The title of this test program by the rule for the program's name.
+const QString kTestProgramTitle = QStringLiteral("Merivo_main_window_tests");
+
+struct Shown {
+    QString caption;
+    QString text;
+};
+
+// Records every modal wait instead of showing it.
+class FakeDialogs final : public merivo::WindowDialogs {
+public:
+    std::vector<Shown> messages;
+    std::vector<Shown> errors;
+    std::vector<QString> offeredNames;
+    std::vector<QString> filters;
+    std::deque<std::optional<QString>> saveAnswers;
+    int charts = 0;
+    std::vector<float> chartSeries;
+    float chartUpper = 0;
+    float chartLower = 0;
+    std::function<void()> duringChart;
+
+    void ShowMessage(QWidget*, const QString& caption, const QString& text) override {
+        messages.push_back({caption, text});
+    }
+    void ShowError(QWidget*, const QString& caption, const QString& text) override {
+        errors.push_back({caption, text});
+    }
+    std::optional<QString> AskSaveFileName(QWidget*, const QString& initialName, const QString& filter) override {
+        offeredNames.push_back(initialName);
+        filters.push_back(filter);
+        if (saveAnswers.empty()) return std::nullopt;
+        std::optional<QString> answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
+    }
+    void ShowControlChart(QWidget*, const std::vector<float>& studiedSeries, float upperLimit,
+                          float lowerLimit) override {
+        ++charts;
+        chartSeries = studiedSeries;
+        chartUpper = upperLimit;
+        chartLower = lowerLimit;
+        if (duringChart) duringChart();
+    }
+};
+
+// The inputs of a run as the user would enter them on the input tab.
+struct Inputs {
+    std::string surname = "Заданов";
+    std::string firstName = "Варлам";
+    std::string patronymic = "Ипатович";
+    std::string nominal = "5";
+    bool limitsKnown = true;
+    int upper = 0;
+    int lower = 0;
+    int defects = 0;
+    std::string count = "100";
+    int operation = 1;
+};
+
+// The engine's run without a window: what it reports, as it reports it.
+class RecordingView final : public merivo::TaskView {
+public:
+    RecordingView(Inputs inputs, std::string separator) : in_(std::move(inputs)), separator_(std::move(separator)) {}
+
+    std::vector<std::string> studied;
+    std::vector<std::string> settled;
+    std::string defects = "0";
+    bool defectsWritten = false;
+    std::string mean;
+    std::string variance;
+    std::optional<std::string> inputError;
+    std::optional<std::string> failure;
+    std::uint32_t seed = 0;
+    float upperLimit = 0;
+    float lowerLimit = 0;
+    std::vector<float> chartSeries;
+    int charts = 0;
+
+    void Run() {
+        try {
+            merivo::RunTask(*this);
+        } catch (const merivo::TaskError& error) {
+            failure = error.what();
+        }
+    }
+
+    std::string FieldText(InputField field) const override {
+        switch (field) {
+            case InputField::Surname: return in_.surname;
+            case InputField::FirstName: return in_.firstName;
+            case InputField::Patronymic: return in_.patronymic;
+            case InputField::NominalValue: return in_.nominal;
+            case InputField::UpperPercent: return std::to_string(in_.upper);
+            case InputField::LowerPercent: return std::to_string(in_.lower);
+            case InputField::DefectPercent: return std::to_string(in_.defects);
+            case InputField::MeasurementCount: return in_.count;
+        }
+        return {};
+    }
+    bool LimitsKnown() const override { return in_.limitsKnown; }
+    int ControlOperation() const override { return in_.operation; }
+    std::string DecimalSeparator() const override { return separator_; }
+    void ReportInputError(const std::string& message, InputField) override { inputError = message; }
+    void ClearSettledList() override { settled.clear(); }
+    void ClearStudiedList() override { studied.clear(); }
+    void SetDefectsText(const std::string& text) override {
+        defects = text;
+        defectsWritten = true;
+    }
+    std::string DefectsText() const override { return defects; }
+    void SetProgressMaximum(std::int32_t) override {}
+    void SetProgressPosition(std::int32_t) override {}
+    void AppendSettledLine(const std::string& line) override { settled.push_back(line); }
+    void SetMeanText(const std::string& text) override { mean = text; }
+    void SetVarianceText(const std::string& text) override { variance = text; }
+    void AppendStudiedLine(const std::string& line) override { studied.push_back(line); }
+    void ShowControlChart(const std::vector<float>& series, float, float) override {
+        chartSeries = series;
+        ++charts;
+    }
+    void NameSeedComputed(std::uint32_t value) override { seed = value; }
+    void LimitsComputed(float upper, float lower) override {
+        upperLimit = upper;
+        lowerLimit = lower;
+    }
+
+private:
+    Inputs in_;
+    std::string separator_;
+};
+
+QString BoxText(const std::vector<std::string>& lines) {
+    QString text;
+    for (const std::string& line : lines) text += QString::fromStdString(line) + QLatin1Char('\n');
+    return text;
+}
+
+QByteArray FileBytes(const std::vector<std::string>& lines) {
+    QByteArray bytes;
+    for (const std::string& line : lines) bytes += QByteArray::fromStdString(line) + "\r\n";
+    return bytes;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QByteArray("<cannot read>");
+    return file.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+template <typename T>
+T* Control(const QWidget& form, const char* name) {
+    return form.findChild<T*>(QLatin1String(name));
+}
+
+// The window under test, shown on the offscreen screen, with recording dialogs.
+struct Fixture {
+    FakeDialogs dialogs;
+    TForm1 form{dialogs};
+
+    Fixture() {
+        form.show();
+        form.activateWindow();
+        (void)QTest::qWaitForWindowExposed(&form);
+    }
+
+    void Enter(const Inputs& in) {
+        Control<QLineEdit>(form, "Edit1")->setText(QString::fromStdString(in.surname));
+        Control<QLineEdit>(form, "Edit2")->setText(QString::fromStdString(in.firstName));
+        Control<QLineEdit>(form, "Edit3")->setText(QString::fromStdString(in.patronymic));
+        Control<QLineEdit>(form, "Edit4")->setText(QString::fromStdString(in.nominal));
+        Control<QLineEdit>(form, "Edit8")->setText(QString::fromStdString(in.count));
+        Control<QCheckBox>(form, "CheckBox1")->setChecked(in.limitsKnown);
+        Control<UpDown>(form, "UpDown1")->SetPosition(in.upper);
+        Control<UpDown>(form, "UpDown2")->SetPosition(in.lower);
+        Control<UpDown>(form, "UpDown3")->SetPosition(in.defects);
+        const QByteArray radio = "RadioButton" + QByteArray::number(in.operation);
+        QTest::mouseClick(Control<QRadioButton>(form, radio.constData()), Qt::LeftButton);
+    }
+
+    void PressStart() { QTest::mouseClick(Control<QPushButton>(form, "Button1"), Qt::LeftButton); }
+
+    QString Text(const char* edit) const { return Control<QLineEdit>(form, edit)->text(); }
+    QString ListText(const char* memo) const { return Control<QPlainTextEdit>(form, memo)->toPlainText(); }
+};
+
+RecordingView EngineRun(const Inputs& in, const std::string& separator) {
+    RecordingView view(in, separator);
+    view.Run();
+    return view;
+}
+
+Inputs WorkedExample() {
+    Inputs in;
+    in.surname = "a";
+    in.firstName = "b";
+    in.patronymic = "c";
+    in.limitsKnown = false;
+    in.defects = 5;
+    return in;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void defaults();
+    void startInDefaultStateStopsAtUpperLimit();
+    void inputErrorsFocusTheirField_data();
+    void inputErrorsFocusTheirField();
+    void checkBoxHidesAndShowsLimitFields();
+    void spinButtonsStayWithinRange_data();
+    void spinButtonsStayWithinRange();
+    void radioButtonChangesNextRuns();
+    void completeRunShowsEngineTexts();
+    void decimalSeparatorFromLocale();
+    void progressStopsAtLastMultipleOfInterval();
+    void failedCheckEmptiesListsKeepsResults();
+    void failureAfterChecksReachesErrorDisplay_data();
+    void failureAfterChecksReachesErrorDisplay();
+    void inputDuringRunIsDropped();
+    void batchedListsHoldEveryLine();
+    void savingWritesExactBytes();
+    void failedSaveReportsAndKeepsOldFile_data();
+    void failedSaveReportsAndKeepsOldFile();
+    void menu();
+    void applicationTitle_data();
+    void applicationTitle();
+    void errorDisplayFullStop_data();
+    void errorDisplayFullStop();
+};
+
+void MainWindowTest::defaults() {
+    Fixture f;
+    QCOMPARE(f.form.windowTitle(), QStringLiteral("Merivo 5"));
+    QCOMPARE(f.form.objectName(), QStringLiteral("Form1"));
+
+    struct Field {
+        const char* name;
+        const char* text;
+        bool readOnly;
+    };
+    const Field fields[] = {{"Edit1", "Заданов", false}, {"Edit2", "Варлам", false}, {"Edit3", "Ипатович", false},
+                            {"Edit4", "5", false},       {"Edit5", "0", true},       {"Edit6", "0", true},
+                            {"Edit7", "0", true},        {"Edit8", "100", false},    {"Edit13", "0", true},
+                            {"Edit9", "", false},        {"Edit10", "", false}};
+    for (const Field& field : fields) {
+        auto* edit = Control<QLineEdit>(f.form, field.name);
+        QVERIFY2(edit != nullptr, field.name);
+        QCOMPARE(edit->text(), QString::fromUtf8(field.text));
+        QCOMPARE(edit->isReadOnly(), field.readOnly);
+    }
+    auto* check = Control<QCheckBox>(f.form, "CheckBox1");
+    QVERIFY(check != nullptr);
+    QVERIFY(check->isChecked());
+    QCOMPARE(check->text(), QStringLiteral("Границы по ТЗ известны "));
+
+    const char* radios[] = {"RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4"};
+    for (int i = 0; i < 4; ++i) {
+        auto* radio = Control<QRadioButton>(f.form, radios[i]);
+        QVERIFY2(radio != nullptr, radios[i]);
+        QCOMPARE(radio->parentWidget()->objectName(), QStringLiteral("GroupBox1"));
+        QCOMPARE(radio->text(), QStringLiteral("%1-я контрольная операция").arg(i + 1));
+        QCOMPARE(radio->isChecked(), i == 0);
+    }
+    QCOMPARE(f.form.ControlOperation(), 1);
+
+    struct Caption {
+        const char* name;
+        const char* text;
+    };
+    const Caption labels[] = {{"Label1", "Фамилия"},
+                              {"Label2", "Имя"},
+                              {"Label3", "Отчество"},
+                              {"Label4", "Номинальное значение"},
+                              {"Label5", "Верхняя гранца по ТЗ %"},
+                              {"Label6", "Нижняя гранца по ТЗ %"},
+                              {"Label11", "ВДФ"},
+                              {"Label8", "Кол-во измерений"},
+                              {"Label14", "Бракованные"},
+                              {"Label9", "Статус генерации данных:"},
+                              {"Label15", "Исследуемый ТП"},
+                              {"Label16", "Устоявшийся ТП"},
+                              {"Label7", "Среднее"},
+                              {"Label10", "Дисперсия"}};
+    for (const Caption& label : labels) {
+        auto* control = Control<QLabel>(f.form, label.name);
+        QVERIFY2(control != nullptr, label.name);
+        QCOMPARE(control->text(), QString::fromUtf8(label.text));
+    }
+    const Caption groups[] = {
+        {"GroupBox1", "Контрольные операции"}, {"GroupBox2", "Настройка "}, {"GroupBox3", "Результаты"}};
+    for (const Caption& group : groups) {
+        auto* control = Control<QGroupBox>(f.form, group.name);
+        QVERIFY2(control != nullptr, group.name);
+        QCOMPARE(control->title(), QString::fromUtf8(group.text));
+    }
+    QCOMPARE(Control<QLineEdit>(f.form, "Edit8")->parentWidget()->objectName(), QStringLiteral("GroupBox2"));
+    QCOMPARE(Control<QLineEdit>(f.form, "Edit13")->parentWidget()->objectName(), QStringLiteral("GroupBox3"));
+
+    const Caption buttons[] = {{"Button1", "Старт"}, {"Button2", "Сохранить"}, {"Button3", "Сохранить"}};
+    for (const Caption& button : buttons) {
+        auto* control = Control<QPushButton>(f.form, button.name);
+        QVERIFY2(control != nullptr, button.name);
+        QCOMPARE(control->text(), QString::fromUtf8(button.text));
+    }
+    for (const char* spin : {"UpDown1", "UpDown2", "UpDown3"}) QVERIFY2(Control<UpDown>(f.form, spin), spin);
+
+    auto* tabs = Control<QTabWidget>(f.form, "PageControl1");
+    QVERIFY(tabs != nullptr);
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->widget(0)->objectName(), QStringLiteral("TabSheet1"));
+    QCOMPARE(tabs->widget(1)->objectName(), QStringLiteral("TabSheet2"));
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Исходные данные"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Выходные данные"));
+    QCOMPARE(tabs->currentIndex(), 0);
+    for (const char* memo : {"Memo1", "Memo2"}) {
+        auto* box = Control<QPlainTextEdit>(f.form, memo);
+        QVERIFY2(box != nullptr, memo);
+        QVERIFY(box->toPlainText().isEmpty());
+        QVERIFY(!box->isReadOnly());
+        QCOMPARE(box->parentWidget()->objectName(), QStringLiteral("TabSheet2"));
+    }
+
+    auto* progress = Control<QProgressBar>(f.form, "ProgressBar1");
+    QVERIFY(progress != nullptr);
+    QCOMPARE(progress->minimum(), 0);
+    QCOMPARE(progress->maximum(), 50);
+    QCOMPARE(progress->value(), 0);
+
+    // Every control fits on its page at its place.
+    for (QWidget* page : {tabs->widget(0), tabs->widget(1)}) {
+        for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            QVERIFY2(page->rect().contains(child->geometry()), qPrintable(child->objectName()));
+        }
+    }
+}
+
+void MainWindowTest::startInDefaultStateStopsAtUpperLimit() {
+    Fixture f;
+    f.form.findChild<QWidget*>(QStringLiteral("Edit1"))->setFocus();
+    f.PressStart();
+    QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
+    QCOMPARE(f.dialogs.messages[0].text,
+             QStringLiteral("Верхняя граница по ТЗ нулевая. Введите границу отличную от нуля"));
+    QCOMPARE(f.dialogs.messages[0].caption, kTestProgramTitle);
+    QCOMPARE(f.form.focusWidget(), Control<QWidget>(f.form, "Edit5"));
+    QVERIFY(f.dialogs.errors.empty());
+    QCOMPARE(f.dialogs.charts, 0);
+    QCOMPARE(f.Text("Edit13"), QStringLiteral("0"));
+    QCOMPARE(Control<QProgressBar>(f.form, "ProgressBar1")->maximum(), 50);
+}
+
+void MainWindowTest::inputErrorsFocusTheirField_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("nominal") << "Edit4" << "5,5" << "Не корректно введено номинальное значение." << "Edit4";
+    QTest::newRow("count not a number") << "Edit8" << "abc" << "Не корректно введено количество измерений."
+                                        << "Edit8";
+    QTest::newRow("surname") << "Edit1" << "" << "Поле <Фамилия> пустое" << "Edit1";
+    QTest::newRow("first name") << "Edit2" << "" << "Поле <Имя> пустое" << "Edit2";
+    QTest::newRow("patronymic") << "Edit3" << "" << "Поле <Отчество> пустое" << "Edit3";
+    QTest::newRow("count below 50") << "Edit8" << "49"
+                                    << "Вы задали очень маленькое число измерений (менее 50)." << "Edit8";
+    QTest::newRow("lower limit") << "Edit6" << "0" << "Нижняя граница по ТЗ нулевая. Введите границу отличную от нуля"
+                                 << "Edit6";
+}
+
+void MainWindowTest::inputErrorsFocusTheirField() {
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    Fixture f;
+    Inputs in;
+    in.upper = 10;  // the upper limit passes; every other field holds its default
+    in.lower = 10;
+    f.Enter(in);
+    if (edit == QLatin1String("Edit6")) {
+        Control<UpDown>(f.form, "UpDown2")->SetPosition(0);
+    } else {
+        f.form.findChild<QLineEdit*>(edit)->setText(text);
+    }
+    f.PressStart();
+    QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
+    QCOMPARE(f.dialogs.messages[0].text, message);
+    QCOMPARE(f.form.focusWidget(), f.form.findChild<QWidget*>(focus));
+    QCOMPARE(f.dialogs.charts, 0);
+}
+
+void MainWindowTest::checkBoxHidesAndShowsLimitFields() {
+    Fixture f;
+    Control<UpDown>(f.form, "UpDown1")->SetPosition(7);
+    Control<UpDown>(f.form, "UpDown2")->SetPosition(3);
+    auto* check = Control<QCheckBox>(f.form, "CheckBox1");
+    const char* limitControls[] = {"Edit5", "Edit6", "Label5", "Label6", "UpDown1", "UpDown2"};
+    const char* defectControls[] = {"Label11", "Edit7", "UpDown3"};
+
+    QTest::mouseClick(check, Qt::LeftButton);
+    QVERIFY(!check->isChecked());
+    for (const char* name : limitControls) QVERIFY2(!Control<QWidget>(f.form, name)->isVisible(), name);
+    for (const char* name : defectControls) QVERIFY2(Control<QWidget>(f.form, name)->isVisible(), name);
+
+    QTest::mouseClick(check, Qt::LeftButton);
+    QVERIFY(check->isChecked());
+    for (const char* name : limitControls) QVERIFY2(Control<QWidget>(f.form, name)->isVisible(), name);
+    for (const char* name : defectControls) QVERIFY2(Control<QWidget>(f.form, name)->isVisible(), name);
+    QCOMPARE(f.Text("Edit5"), QStringLiteral("7"));
+    QCOMPARE(f.Text("Edit6"), QStringLiteral("3"));
+}
+
+void MainWindowTest::spinButtonsStayWithinRange_data() {
+    QTest::addColumn<QString>("spin");
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("upper limit") << "UpDown1" << "Edit5";
+    QTest::newRow("lower limit") << "UpDown2" << "Edit6";
+    QTest::newRow("defects") << "UpDown3" << "Edit7";
+}
+
+void MainWindowTest::spinButtonsStayWithinRange() {
+    QFETCH(QString, spin);
+    QFETCH(QString, edit);
+    Fixture f;
+    auto* upDown = f.form.findChild<UpDown*>(spin);
+    auto* field = f.form.findChild<QLineEdit*>(edit);
+    QVERIFY(upDown && field);
+    QCOMPARE(upDown->Minimum(), 0);
+    QCOMPARE(upDown->Maximum(), 100);
+
+    // No wrap-around at the lower end.
+    QTest::mouseClick(upDown->DownButton(), Qt::LeftButton);
+    QCOMPARE(field->text(), QStringLiteral("0"));
+    QTest::mouseClick(upDown->UpButton(), Qt::LeftButton);
+    QCOMPARE(field->text(), QStringLiteral("1"));
+
+    // The arrow keys in the field step the value too.
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Up);
+    QTest::keyClick(field, Qt::Key_Up);
+    QCOMPARE(field->text(), QStringLiteral("3"));
+    QTest::keyClick(field, Qt::Key_Down);
+    QCOMPARE(field->text(), QStringLiteral("2"));
+
+    // Up to 100 in steps of 1, and no further.
+    for (int i = 0; i < 105; ++i) QTest::mouseClick(upDown->UpButton(), Qt::LeftButton);
+    QCOMPARE(field->text(), QStringLiteral("100"));
+    QTest::keyClick(field, Qt::Key_Up);
+    QCOMPARE(field->text(), QStringLiteral("100"));
+    QTest::mouseClick(upDown->DownButton(), Qt::LeftButton);
+    QCOMPARE(field->text(), QStringLiteral("99"));
+
+    // The field itself cannot be typed into.
+    QTest::keyClicks(field, QStringLiteral("5x"));
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCOMPARE(field->text(), QStringLiteral("99"));
+}
+
+void MainWindowTest::radioButtonChangesNextRuns() {
+    Fixture f;
+    Inputs in = WorkedExample();
+    in.operation = 3;
+    f.Enter(in);
+    QCOMPARE(f.form.ControlOperation(), 3);
+
+    const std::string separator = f.form.DecimalSeparator();
+    const RecordingView third = EngineRun(in, separator);
+    Inputs first = in;
+    first.operation = 1;
+    const RecordingView unshaped = EngineRun(first, separator);
+    QVERIFY2(third.studied != unshaped.studied, "operation 3 reorders the studied series");
+
+    // The choice holds for every later run until another button is chosen.
+    for (int run = 0; run < 2; ++run) {
+        f.PressStart();
+        QCOMPARE(f.ListText("Memo1"), BoxText(third.studied));
+    }
+    QTest::mouseClick(Control<QRadioButton>(f.form, "RadioButton1"), Qt::LeftButton);
+    QCOMPARE(f.form.ControlOperation(), 1);
+    f.PressStart();
+    QCOMPARE(f.ListText("Memo1"), BoxText(unshaped.studied));
+    QCOMPARE(f.dialogs.charts, 3);
+}
+
+void MainWindowTest::completeRunShowsEngineTexts() {
+    Fixture f;
+    const Inputs in = WorkedExample();
+    f.Enter(in);
+    const RecordingView expected = EngineRun(in, f.form.DecimalSeparator());
+    // The worked example of the name seed and the default limits.
+    QCOMPARE(expected.seed, std::uint32_t{2416005272u});
+    QCOMPARE(expected.upperLimit, 6.0f);
+    QCOMPARE(expected.lowerLimit, 4.0f);
+    QVERIFY(!expected.failure);
+    QCOMPARE(expected.studied.size(), std::size_t{100});
+    QCOMPARE(expected.settled.size(), std::size_t{100});
+
+    f.PressStart();
+    QVERIFY(f.dialogs.messages.empty());
+    QVERIFY(f.dialogs.errors.empty());
+    QCOMPARE(f.ListText("Memo1"), BoxText(expected.studied));
+    QCOMPARE(f.ListText("Memo2"), BoxText(expected.settled));
+    QCOMPARE(f.Text("Edit9"), QString::fromStdString(expected.mean));
+    QCOMPARE(f.Text("Edit10"), QString::fromStdString(expected.variance));
+    QCOMPARE(f.Text("Edit13"), QStringLiteral("5"));
+    QCOMPARE(f.dialogs.charts, 1);
+    QVERIFY(f.dialogs.chartSeries == expected.chartSeries);
+    QCOMPARE(f.dialogs.chartUpper, 6.0f);
+    QCOMPARE(f.dialogs.chartLower, 4.0f);
+    auto* progress = Control<QProgressBar>(f.form, "ProgressBar1");
+    QCOMPARE(progress->maximum(), 100000);
+    QCOMPARE(progress->value(), 100000);
+}
+
+void MainWindowTest::decimalSeparatorFromLocale() {
+    // Run plainly and once more with LC_ALL=ru_RU.UTF-8 (see CMakeLists.txt).
+    const QByteArray locale = qgetenv("LC_ALL");
+    QString expected;
+    if (locale.startsWith("ru")) {
+        expected = QStringLiteral(",");
+    } else if (locale.isEmpty() || locale == "C" || locale.startsWith("C.") || locale.startsWith("en")) {
+        expected = QStringLiteral(".");
+    } else {
+        QSKIP("no expectation for this locale");
+    }
+    Fixture f;
+    QCOMPARE(QString::fromStdString(f.form.DecimalSeparator()), expected);
+    f.Enter(WorkedExample());
+    f.PressStart();
+    const QStringList lines = f.ListText("Memo2").split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 100);
+    for (const QString& line : lines) {
+        const QString other = expected == QLatin1String(",") ? QStringLiteral(".") : QStringLiteral(",");
+        QVERIFY2(!line.contains(other), qPrintable(line));
+    }
+    QVERIFY(f.Text("Edit9").contains(expected));
+}
+
+void MainWindowTest::progressStopsAtLastMultipleOfInterval() {
+    Fixture f;
+    Inputs in = WorkedExample();
+    in.count = "55";
+    in.defects = 0;
+    f.Enter(in);
+    auto* progress = Control<QProgressBar>(f.form, "ProgressBar1");
+    std::vector<std::pair<int, int>> seen;  // position, maximum
+    QObject::connect(progress, &QProgressBar::valueChanged,
+                     [&](int value) { seen.emplace_back(value, progress->maximum()); });
+    f.PressStart();
+    QCOMPARE(f.dialogs.charts, 1);
+    const std::vector<std::pair<int, int>> expected = {
+        {10000, 55000}, {20000, 55000}, {30000, 55000}, {40000, 55000}, {50000, 55000}};
+    QVERIFY(seen == expected);
+    QCOMPARE(progress->value(), 50000);
+    QCOMPARE(progress->maximum(), 55000);
+}
+
+void MainWindowTest::failedCheckEmptiesListsKeepsResults() {
+    Fixture f;
+    Inputs in = WorkedExample();
+    f.Enter(in);
+    f.PressStart();
+    QVERIFY(!f.ListText("Memo1").isEmpty());
+    QVERIFY(!f.ListText("Memo2").isEmpty());
+    const QString mean = f.Text("Edit9");
+    const QString variance = f.Text("Edit10");
+    QVERIFY(!mean.isEmpty());
+
+    Control<QLineEdit>(f.form, "Edit8")->setText(QStringLiteral("49"));
+    f.PressStart();
+    QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
+    QCOMPARE(f.ListText("Memo1"), QString());
+    QCOMPARE(f.ListText("Memo2"), QString());
+    QCOMPARE(f.Text("Edit9"), mean);
+    QCOMPARE(f.Text("Edit10"), variance);
+    QCOMPARE(f.Text("Edit13"), QStringLiteral("5"));
+    QCOMPARE(f.dialogs.charts, 1);
+}
+
+void MainWindowTest::failureAfterChecksReachesErrorDisplay_data() {
+    QTest::addColumn<QString>("nominal");
+    QTest::addColumn<int>("defects");
+    // Nominal 0 puts both limits at 0: the pool runs out before enough
+    // defective measurements are found.
+    QTest::newRow("pool runs out") << "0" << 10;
+    // Passes the whole-number check, fails the real reading.
+    QTest::newRow("hexadecimal nominal") << "$1F" << 10;
+}
+
+void MainWindowTest::failureAfterChecksReachesErrorDisplay() {
+    QFETCH(QString, nominal);
+    QFETCH(int, defects);
+    Fixture f;
+    Inputs in = WorkedExample();
+    f.Enter(in);
+    f.PressStart();  // a complete run first (5 defects), whose results must stay
+    const QString mean = f.Text("Edit9");
+    const QString variance = f.Text("Edit10");
+    const QString defectsBefore = f.Text("Edit13");
+
+    in.nominal = nominal.toStdString();
+    in.defects = defects;
+    f.Enter(in);
+    const RecordingView expected = EngineRun(in, f.form.DecimalSeparator());
+    QVERIFY(expected.failure.has_value());
+    f.PressStart();
+
+    QCOMPARE(f.dialogs.errors.size(), std::size_t{1});
+    QCOMPARE(f.dialogs.errors[0].caption, kTestProgramTitle);
+    QString text = QString::fromStdString(*expected.failure);
+    if (text.back() > QLatin1Char('.')) text += QLatin1Char('.');
+    QCOMPARE(f.dialogs.errors[0].text, text);
+    QCOMPARE(f.dialogs.charts, 1);  // only the first run's
+    QCOMPARE(f.ListText("Memo2"), BoxText(expected.settled));
+    QCOMPARE(f.ListText("Memo1"), QString());
+    QCOMPARE(f.Text("Edit9"), mean);
+    QCOMPARE(f.Text("Edit10"), variance);
+    // The defect count is written only when the run gets that far.
+    QCOMPARE(f.Text("Edit13"), expected.defectsWritten ? QString::fromStdString(expected.defects) : defectsBefore);
+    QVERIFY(!f.form.RunInProgress());
+}
+
+void MainWindowTest::inputDuringRunIsDropped() {
+    Fixture f;
+    f.Enter(WorkedExample());
+    auto* progress = Control<QProgressBar>(f.form, "ProgressBar1");
+    auto* start = Control<QPushButton>(f.form, "Button1");
+    auto* count = Control<QLineEdit>(f.form, "Edit8");
+    bool tried = false;
+    bool closed = true;
+    QObject::connect(progress, &QProgressBar::valueChanged, [&] {
+        if (tried) return;
+        tried = true;
+        QTest::mouseClick(start, Qt::LeftButton);
+        QTest::keyClick(count, Qt::Key_9);
+        QTest::mouseClick(Control<QRadioButton>(f.form, "RadioButton2"), Qt::LeftButton);
+        closed = f.form.close();
+    });
+    f.PressStart();
+    QVERIFY(tried);
+    QVERIFY(!closed);
+    QVERIFY(f.form.isVisible());
+    QCOMPARE(f.dialogs.charts, 1);
+    QCOMPARE(count->text(), QStringLiteral("100"));
+    QCOMPARE(f.form.ControlOperation(), 1);
+    // After the run the window takes input again.
+    QTest::mouseClick(Control<QRadioButton>(f.form, "RadioButton2"), Qt::LeftButton);
+    QCOMPARE(f.form.ControlOperation(), 2);
+}
+
+void MainWindowTest::batchedListsHoldEveryLine() {
+    Fixture f;
+    const int lines = 2 * merivo::LineList::kBatchLines + 3;
+    QString expected;
+    f.form.ClearSettledList();
+    for (int i = 0; i < lines; ++i) {
+        const std::string line = "4.5" + std::to_string(i);
+        f.form.AppendSettledLine(line);
+        expected += QString::fromStdString(line) + QLatin1Char('\n');
+        // Full batches reach the box while the run goes on.
+        if (i == merivo::LineList::kBatchLines) QVERIFY(!f.ListText("Memo2").isEmpty());
+    }
+    // The chart is the first modal wait after the lists are filled: they are complete by then.
+    QString atChart;
+    f.dialogs.duringChart = [&] { atChart = f.ListText("Memo2"); };
+    f.form.ShowControlChart({}, 0, 0);
+    QCOMPARE(atChart, expected);
+
+    // Emptying drops what is still buffered as well.
+    f.form.AppendSettledLine("left over");
+    f.form.ClearSettledList();
+    f.form.AppendSettledLine("1");
+    f.form.ShowControlChart({}, 0, 0);
+    QCOMPARE(f.ListText("Memo2"), QStringLiteral("1\n"));
+}
+
+void MainWindowTest::savingWritesExactBytes() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Fixture f;
+    const Inputs in = WorkedExample();
+    f.Enter(in);
+    const RecordingView expected = EngineRun(in, f.form.DecimalSeparator());
+    f.PressStart();
+
+    const QString studiedFile = dir.filePath(QStringLiteral("studied.txt"));
+    const QString settledFile = dir.filePath(QStringLiteral("settled"));  // no extension is added
+    f.dialogs.saveAnswers = {studiedFile, settledFile};
+    QTest::mouseClick(Control<QPushButton>(f.form, "Button2"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(f.form, "Button3"), Qt::LeftButton);
+    QVERIFY(f.dialogs.errors.empty());
+    QCOMPARE(ReadAll(studiedFile), FileBytes(expected.studied));
+    QCOMPARE(ReadAll(settledFile), FileBytes(expected.settled));
+    QCOMPARE(ReadAll(settledFile).count("\r\n"), 100);
+    QVERIFY(!QFile::exists(settledFile + QStringLiteral(".txt")));
+    // One dialog for both buttons: it offers the name last chosen with either.
+    QCOMPARE(f.dialogs.offeredNames, (std::vector<QString>{QString(), studiedFile}));
+    QCOMPARE(f.dialogs.filters, (std::vector<QString>{QStringLiteral("*.txt"), QStringLiteral("*.txt")}));
+    QCOMPARE(f.form.LastFileName(), settledFile);
+
+    // Cancelling writes nothing and keeps the name.
+    f.dialogs.saveAnswers = {std::nullopt};
+    Control<QPlainTextEdit>(f.form, "Memo2")->setPlainText(QStringLiteral("changed"));
+    QTest::mouseClick(Control<QPushButton>(f.form, "Button3"), Qt::LeftButton);
+    QCOMPARE(ReadAll(settledFile), FileBytes(expected.settled));
+    QCOMPARE(f.form.LastFileName(), settledFile);
+
+    // The user's edits are saved as they are, in Windows-1251: "Тест ✓",
+    // a line break, "ещё"; the check mark has no place in the code page.
+    Control<QPlainTextEdit>(f.form, "Memo1")->setPlainText(QStringLiteral("Тест \u2713\nещё"));
+    f.dialogs.saveAnswers = {studiedFile};
+    QTest::mouseClick(Control<QPushButton>(f.form, "Button2"), Qt::LeftButton);
+    QCOMPARE(ReadAll(studiedFile), QByteArray("\xD2\xE5\xF1\xF2 ?\r\n\xE5\xF9\xB8"));
+
+    // After a Start that stopped at a check, both lists save as empty files.
+    Control<QLineEdit>(f.form, "Edit4")->setText(QString());
+    f.PressStart();
+    f.dialogs.saveAnswers = {studiedFile, settledFile};
+    QTest::mouseClick(Control<QPushButton>(f.form, "Button2"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(f.form, "Button3"), Qt::LeftButton);
+    QCOMPARE(ReadAll(studiedFile), QByteArray());
+    QCOMPARE(ReadAll(settledFile), QByteArray());
+    QCOMPARE(QFileInfo(studiedFile).size(), 0);
+    QVERIFY(f.dialogs.errors.empty());
+}
+
+void MainWindowTest::failedSaveReportsAndKeepsOldFile_data() {
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("folder is a file") << "folder-file" << "Cannot create file %1.";
+    QTest::newRow("folder in place of the file") << "directory" << "Cannot create file %1.";
+    QTest::newRow("write fails midway") << "size-limit" << "Stream write error.";
+}
+
+void MainWindowTest::failedSaveReportsAndKeepsOldFile() {
+    QFETCH(QString, place);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Fixture f;
+    f.Enter(WorkedExample());
+    f.PressStart();
+
+    const QByteArray old = "old content\r\n";
+    QString target;
+    if (place == QLatin1String("folder-file")) {
+        WriteAll(dir.filePath(QStringLiteral("plain")), old);
+        target = dir.filePath(QStringLiteral("plain/list.txt"));
+    } else if (place == QLatin1String("directory")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("list.txt")));
+        WriteAll(dir.filePath(QStringLiteral("list.txt/inside")), old);
+        target = dir.filePath(QStringLiteral("list.txt"));
+    } else {
+        target = dir.filePath(QStringLiteral("list.txt"));
+        WriteAll(target, old);
+    }
+
+    // The write-failure case: files may not grow beyond 64 bytes while saving
+    // (root can write anywhere, but not past this limit).
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (place == QLatin1String("size-limit")) {
+        rlimit small = saved;
+        small.rlim_cur = 64;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    f.dialogs.saveAnswers = {target};
+    QTest::mouseClick(Control<QPushButton>(f.form, "Button3"), Qt::LeftButton);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(f.dialogs.errors.size(), std::size_t{1});
+    QCOMPARE(f.dialogs.errors[0].caption, kTestProgramTitle);
+    QCOMPARE(f.dialogs.errors[0].text, error.contains(QLatin1String("%1")) ? error.arg(target) : error);
+    QCOMPARE(f.form.LastFileName(), target);
+    if (place == QLatin1String("folder-file")) {
+        QCOMPARE(ReadAll(dir.filePath(QStringLiteral("plain"))), old);
+    } else if (place == QLatin1String("directory")) {
+        QVERIFY(QFileInfo(target).isDir());
+        QCOMPARE(ReadAll(dir.filePath(QStringLiteral("list.txt/inside"))), old);
+    } else {
+        QCOMPARE(ReadAll(target), old);
+    }
+    // No half-written file is left beside it.
+    const QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QCOMPARE(left.size(), 1);
+    // The list is unchanged and saves once the place is writable.
+    QVERIFY(!f.ListText("Memo2").isEmpty());
+}
+
+void MainWindowTest::menu() {
+    Fixture f;
+    QMenuBar* bar = f.form.menuBar();
+    const QList<QAction*> top = bar->actions();
+    QCOMPARE(top.size(), 2);
+    QCOMPARE(top[0]->text(), QStringLiteral("Файл"));
+    QCOMPARE(top[0]->objectName(), QStringLiteral("N1"));
+    QCOMPARE(top[1]->text(), QStringLiteral("?"));
+    QCOMPARE(top[1]->objectName(), QStringLiteral("N4"));
+    const QList<QAction*> file = top[0]->menu()->actions();
+    const QList<QAction*> help = top[1]->menu()->actions();
+    QCOMPARE(file.size(), 1);
+    QCOMPARE(help.size(), 1);
+    QCOMPARE(file[0]->text(), QStringLiteral("Выход"));
+    QCOMPARE(help[0]->text(), QStringLiteral("О программе"));
+    for (QAction* item : {top[0], top[1], file[0], help[0]}) QVERIFY(item->shortcut().isEmpty());
+
+    help[0]->trigger();  // "О программе" does nothing
+    QVERIFY(f.form.isVisible());
+    QVERIFY(f.dialogs.messages.empty() && f.dialogs.errors.empty());
+    file[0]->trigger();  // "Выход" closes the window
+    QVERIFY(!f.form.isVisible());
+}
+
+void MainWindowTest::applicationTitle_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain") << "/usr/bin/merivo" << "Merivo";
+    QTest::newRow("cut at the first full stop") << "/opt/MERIVO.tar.gz" << "Merivo";
+    QTest::newRow("full stop in a folder") << "/home/a.b/merivo" << "Merivo";
+    QTest::newRow("mixed case") << "build/app/mErIvO-Cli" << "Merivo-cli";
+    QTest::newRow("Cyrillic") << "/x/генератор.exe" << "Генератор";
+}
+
+void MainWindowTest::applicationTitle() {
+    QFETCH(QString, program);
+    QFETCH(QString, title);
+    QCOMPARE(merivo::ApplicationTitleFor(program), title);
+}
+
+void MainWindowTest::errorDisplayFullStop_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "Stream write error" << "Stream write error.";
+    QTest::newRow("Cyrillic letter") << "Ошибка" << "Ошибка.";
+    QTest::newRow("full stop") << "Done." << "Done.";
+    QTest::newRow("closing parenthesis sorts before") << "(x)" << "(x)";
+    QTest::newRow("hyphen sorts before") << "a-" << "a-";
+    QTest::newRow("slash sorts after") << "a/" << "a/.";
+    QTest::newRow("digit") << "a 1" << "a 1.";
+    QTest::newRow("empty") << "" << "";
+}
+
+void MainWindowTest::errorDisplayFullStop() {
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(merivo::ErrorDisplayText(message), shown);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace merivo {
+
+// The title of the application: the program file's name without its folder,
+// cut at its first full stop, the first letter upper case and every letter
+// after it lower case ("merivo" gives "Merivo"). It is the caption of every
+// message box of the program.
+QString ApplicationTitleFor(const QString& programPath);
+
+// The title for the running program (QCoreApplication::applicationFilePath).
+QString ApplicationTitle();
+
+// The text of the generic error display: a full stop is appended when the
+// last character sorts after the full stop.
+QString ErrorDisplayText(const QString& message);
+
+}  // namespace merivo

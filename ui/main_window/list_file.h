@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace merivo {
+
+// The bytes of a saved list: the box's text with every line break as CR LF,
+// in Windows-1251 ('?' for a character the code page cannot hold).
+QByteArray ListFileBytes(const QString& boxText);
+
+// Writes the bytes to the file, replacing it as a whole: the new content
+// goes to a temporary file beside it that takes the file's place only when
+// it is complete, so a failed write leaves an existing file as it was.
+// Throws std::runtime_error "Cannot create file <name>" when the file cannot
+// be created or replaced, "Stream write error" when writing fails.
+void WriteListFile(const QString& fileName, const QByteArray& bytes);
+
+}  // namespace merivo

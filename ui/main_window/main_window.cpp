@@ -1,0 +1,509 @@
+#include "ui/main_window/main_window.h"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTextDocument>
+
+#include "ui/main_window/application_title.h"
+#include "ui/main_window/list_file.h"
+#include "ui/main_window/up_down.h"
+#include "ui/main_window/window_dialogs.h"
+
+namespace merivo {
+
+namespace {
+
+// The window's font: "MS Sans Serif", 11 pixels (8 points at 96 dpi), or the
+// closest sans serif font of the system.
+QFont WindowFont(int pixelSize) {
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+// Places a control at its place on the window (x, y, width x height at 96 dpi).
+template <typename Control>
+Control* Place(Control* control, const char* name, int x, int y, int width, int height) {
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(x, y, width, height);
+    return control;
+}
+
+// Controls that size themselves to their caption (labels, the check box,
+// the radio buttons) grow when the system's font needs more room than the
+// original one did.
+template <typename Control>
+Control* PlaceAutoSized(Control* control, const char* name, int x, int y, int width, int height) {
+    Place(control, name, x, y, width, height);
+    const QSize hint = control->sizeHint();
+    control->resize(std::max(width, hint.width()), std::max(height, hint.height()));
+    return control;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y, int width, int height) {
+    return PlaceAutoSized(new QLabel(caption, parent), name, x, y, width, height);
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, int x, int y, int width = 121, int height = 21) {
+    return Place(new QLineEdit(parent), name, x, y, width, height);
+}
+
+// A list box is at least wide enough for a number text of 15 digits with a
+// sign and a separator on one line, as in the original with its narrower font;
+// longer lines wrap at the box's width.
+QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, int x, int y, int width, int height) {
+    auto* memo = Place(new QPlainTextEdit(parent), name, x, y, width, height);
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setTabChangesFocus(true);
+    memo->document()->setDocumentMargin(2);
+    const int needed = memo->fontMetrics().horizontalAdvance(QStringLiteral("-8,88888888888889")) + 2 * 2 +
+                       2 * memo->frameWidth() + memo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, memo) +
+                       4;
+    memo->resize(std::max(width, needed), height);
+    return memo;
+}
+
+// A tab page is at least as large as the original page and holds all its controls.
+void FitPage(QWidget* page) {
+    const QRect used = page->childrenRect();
+    page->setMinimumSize(std::max(393, used.right() + 9), std::max(477, used.bottom() + 5));
+}
+
+bool IsUserInput(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+// Holds the window for the length of a run: the user's input to the window
+// is dropped until the run ends, so that nothing else, a second run least of
+// all, can start in between. Windows of their own that the run opens (the
+// message boxes, the chart) take input as usual.
+class TForm1::RunScope {
+public:
+    explicit RunScope(TForm1& form) : form_(form) {
+        form_.running_ = true;
+        qApp->installEventFilter(&form_);
+    }
+    ~RunScope() {
+        qApp->removeEventFilter(&form_);
+        form_.running_ = false;
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+    // Input that arrived during the run and is still queued is delivered now,
+    // while the filter drops it, instead of after the run.
+    static void DropQueuedInput() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+private:
+    TForm1& form_;
+};
+
+TForm1::TForm1(WindowDialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Merivo 5"));
+    setFont(WindowFont(11));
+
+    BuildMenu();
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    // The pages have their parent from the start, so that the controls measure
+    // their captions in the window's font.
+    TabSheet1 = new QWidget(PageControl1);
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    TabSheet2 = new QWidget(PageControl1);
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    BuildInputTab(TabSheet1);
+    BuildResultsTab(TabSheet2);
+    PageControl1->addTab(TabSheet1, QStringLiteral("Исходные данные"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("Выходные данные"));
+    PageControl1->setCurrentWidget(TabSheet1);
+    PageControl1->setMinimumSize(401, 505);
+    setCentralWidget(PageControl1);
+    SetTabOrder();
+
+    // The window sizes itself to its content: the tab control below the menu.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    move(207, 4);
+
+    studied_ = LineList(Memo1);
+    settled_ = LineList(Memo2);
+    ReadDecimalSeparator();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildMenu() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu* file = bar->addMenu(QStringLiteral("Файл"));
+    file->setObjectName(QStringLiteral("N1Menu"));
+    N1 = file->menuAction();
+    N1->setObjectName(QStringLiteral("N1"));
+    N3 = file->addAction(QStringLiteral("Выход"));
+    N3->setObjectName(QStringLiteral("N3"));
+    QMenu* help = bar->addMenu(QStringLiteral("?"));
+    help->setObjectName(QStringLiteral("N4Menu"));
+    N4 = help->menuAction();
+    N4->setObjectName(QStringLiteral("N4"));
+    N5 = help->addAction(QStringLiteral("О программе"));
+    N5->setObjectName(QStringLiteral("N5"));
+    connect(N3, &QAction::triggered, this, [this] { Guarded([this] { N3Click(); }); });
+    connect(N5, &QAction::triggered, this, [this] { Guarded([this] { N5Click(); }); });
+}
+
+void TForm1::BuildInputTab(QWidget* page) {
+    Label1 = MakeLabel(page, "Label1", QStringLiteral("Фамилия"), 40, 16, 49, 13);
+    Edit1 = MakeEdit(page, "Edit1", 8, 32);
+    Label2 = MakeLabel(page, "Label2", QStringLiteral("Имя"), 56, 56, 22, 13);
+    Edit2 = MakeEdit(page, "Edit2", 8, 72);
+    Label3 = MakeLabel(page, "Label3", QStringLiteral("Отчество"), 40, 96, 47, 13);
+    Edit3 = MakeEdit(page, "Edit3", 8, 112);
+    Label4 = MakeLabel(page, "Label4", QStringLiteral("Номинальное значение"), 16, 160, 120, 13);
+    Edit4 = MakeEdit(page, "Edit4", 8, 176);
+
+    CheckBox1 = PlaceAutoSized(new QCheckBox(QStringLiteral("Границы по ТЗ известны "), page), "CheckBox1", 8, 208,
+                               161, 17);
+    CheckBox1->setChecked(true);
+
+    Label5 = MakeLabel(page, "Label5", QStringLiteral("Верхняя гранца по ТЗ %"), 8, 232, 123, 13);
+    Edit5 = MakeEdit(page, "Edit5", 8, 248);
+    Edit5->setReadOnly(true);
+    // The hint text of the original window, never displayed there since its hints are off.
+    Edit5->setAccessibleDescription(QStringLiteral("Верхняя граница"));
+    UpDown1 = Place(new UpDown(Edit5, page), "UpDown1", 129, 248, 15, 21);
+
+    Label6 = MakeLabel(page, "Label6", QStringLiteral("Нижняя гранца по ТЗ %"), 8, 272, 121, 13);
+    Edit6 = MakeEdit(page, "Edit6", 9, 288);
+    Edit6->setReadOnly(true);
+    UpDown2 = Place(new UpDown(Edit6, page), "UpDown2", 130, 288, 15, 21);
+
+    Label11 = MakeLabel(page, "Label11", QStringLiteral("ВДФ"), 8, 312, 27, 13);
+    Edit7 = MakeEdit(page, "Edit7", 8, 328);
+    Edit7->setReadOnly(true);
+    UpDown3 = Place(new UpDown(Edit7, page), "UpDown3", 129, 328, 15, 21);
+
+    GroupBox1 = Place(new QGroupBox(QStringLiteral("Контрольные операции"), page), "GroupBox1", 176, 32, 201, 121);
+    RadioButton1 = PlaceAutoSized(new QRadioButton(QStringLiteral("1-я контрольная операция"), GroupBox1),
+                                  "RadioButton1", 16, 24, 169, 17);
+    RadioButton2 = PlaceAutoSized(new QRadioButton(QStringLiteral("2-я контрольная операция"), GroupBox1),
+                                  "RadioButton2", 16, 48, 153, 17);
+    RadioButton3 = PlaceAutoSized(new QRadioButton(QStringLiteral("3-я контрольная операция"), GroupBox1),
+                                  "RadioButton3", 16, 72, 169, 17);
+    RadioButton4 = PlaceAutoSized(new QRadioButton(QStringLiteral("4-я контрольная операция"), GroupBox1),
+                                  "RadioButton4", 16, 96, 169, 17);
+    RadioButton1->setChecked(true);
+
+    GroupBox2 = Place(new QGroupBox(QStringLiteral("Настройка "), page), "GroupBox2", 176, 160, 201, 81);
+    Label8 = MakeLabel(GroupBox2, "Label8", QStringLiteral("Кол-во измерений"), 16, 24, 93, 13);
+    Edit8 = MakeEdit(GroupBox2, "Edit8", 16, 40);
+
+    GroupBox3 = Place(new QGroupBox(QStringLiteral("Результаты"), page), "GroupBox3", 176, 248, 201, 73);
+    Label14 = MakeLabel(GroupBox3, "Label14", QStringLiteral("Бракованные"), 12, 20, 69, 13);
+    Edit13 = MakeEdit(GroupBox3, "Edit13", 16, 36);
+    Edit13->setText(QStringLiteral("0"));
+    Edit13->setReadOnly(true);
+
+    Button1 = Place(new QPushButton(QStringLiteral("Старт"), page), "Button1", 16, 360, 75, 25);
+    Label9 = MakeLabel(page, "Label9", QStringLiteral("Статус генерации данных:"), 8, 392, 172, 16);
+    Label9->setFont(WindowFont(13));
+    PlaceAutoSized(Label9, "Label9", 8, 392, 172, 16);
+
+    ProgressBar1 = Place(new QProgressBar(page), "ProgressBar1", 8, 416, 369, 16);
+    ProgressBar1->setRange(0, 50);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    FitPage(page);
+
+    connect(CheckBox1, &QCheckBox::toggled, this, [this] { Guarded([this] { CheckBox1Click(); }); });
+    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) Guarded([this] { RadioButton1Click(); });
+    });
+    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) Guarded([this] { RadioButton2Click(); });
+    });
+    connect(RadioButton3, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) Guarded([this] { RadioButton3Click(); });
+    });
+    connect(RadioButton4, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) Guarded([this] { RadioButton4Click(); });
+    });
+    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
+}
+
+void TForm1::BuildResultsTab(QWidget* page) {
+    QFont listCaption = WindowFont(13);
+    listCaption.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"),
+                             QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    QPalette green;
+    green.setColor(QPalette::WindowText, QColor(0, 128, 0));
+
+    Label15 = new QLabel(QStringLiteral("Исследуемый ТП"), page);
+    Label15->setFont(listCaption);
+    Label15->setPalette(green);
+    PlaceAutoSized(Label15, "Label15", 24, 0, 114, 18);
+    Memo1 = MakeMemo(page, "Memo1", 24, 16, 129, 353);
+    Button2 = Place(new QPushButton(QStringLiteral("Сохранить"), page), "Button2", 24, 374, Memo1->width(), 25);
+
+    Label16 = new QLabel(QStringLiteral("Устоявшийся ТП"), page);
+    Label16->setFont(listCaption);
+    Label16->setPalette(green);
+    PlaceAutoSized(Label16, "Label16", 232, 0, 108, 18);
+    Memo2 = MakeMemo(page, "Memo2", 232, 16, 128, 353);
+    // Level with Button2; the original's two pixels lower made the pair look
+    // uneven and touched the caption below.
+    Button3 = Place(new QPushButton(QStringLiteral("Сохранить"), page), "Button3", 232, 374, Memo2->width(), 25);
+
+    Label7 = MakeLabel(page, "Label7", QStringLiteral("Среднее"), 232, 400, 43, 13);
+    Edit9 = MakeEdit(page, "Edit9", 232, 416, 129, 21);
+    Label10 = MakeLabel(page, "Label10", QStringLiteral("Дисперсия"), 232, 440, 57, 13);
+    Edit10 = MakeEdit(page, "Edit10", 232, 456, 129, 21);
+    FitPage(page);
+
+    connect(Button2, &QPushButton::clicked, this, [this] { Guarded([this] { Button2Click(); }); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Guarded([this] { Button3Click(); }); });
+}
+
+void TForm1::SetTabOrder() {
+    // The input tab, then the results tab. The spin buttons and the progress
+    // bar take no focus; they keep their places in the chain all the same.
+    const QWidget* order[] = {Edit1,        Edit2,        Edit3,        Edit4,   Edit5,   Edit6,
+                              Edit7,        RadioButton1, RadioButton2, RadioButton3, RadioButton4,
+                              Edit8,        Button1,      UpDown1,      UpDown2, UpDown3, ProgressBar1,
+                              Edit13,       CheckBox1,    Memo1,        Memo2,   Button2, Button3,
+                              Edit9,        Edit10};
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
+    }
+}
+
+template <typename Handler>
+void TForm1::Guarded(Handler&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ShowGenericError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ShowGenericError(QString());
+    }
+}
+
+void TForm1::ShowGenericError(const QString& message) {
+    dialogs_.ShowError(this, ApplicationTitle(), ErrorDisplayText(message));
+}
+
+void TForm1::FormCreate() {
+    Edit1->setText(QStringLiteral("Заданов"));
+    Edit2->setText(QStringLiteral("Варлам"));
+    Edit3->setText(QStringLiteral("Ипатович"));
+    Edit4->setText(QStringLiteral("5"));
+    Edit8->setText(QStringLiteral("100"));
+    controlOperation_ = 1;
+}
+
+void TForm1::Button1Click() {
+    // The window drops input during a run; this guards against a call from
+    // anywhere else all the same.
+    if (running_) return;
+    std::exception_ptr failure;
+    {
+        RunScope scope(*this);
+        try {
+            RunTask(*this);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // A failed run shows exactly the lines that it appended.
+        FlushLists();
+        RunScope::DropQueuedInput();
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+void TForm1::Button2Click() { SaveList(Memo1); }
+
+void TForm1::Button3Click() { SaveList(Memo2); }
+
+void TForm1::SaveList(const QPlainTextEdit* box) {
+    const std::optional<QString> chosen = dialogs_.AskSaveFileName(this, lastFileName_, QStringLiteral("*.txt"));
+    if (!chosen) return;
+    lastFileName_ = *chosen;
+    WriteListFile(lastFileName_, ListFileBytes(ListBoxText(box)));
+}
+
+void TForm1::CheckBox1Click() {
+    const bool shown = CheckBox1->isChecked();
+    for (QWidget* control : {static_cast<QWidget*>(Edit5), static_cast<QWidget*>(Edit6),
+                             static_cast<QWidget*>(Label5), static_cast<QWidget*>(Label6),
+                             static_cast<QWidget*>(UpDown1), static_cast<QWidget*>(UpDown2)}) {
+        control->setVisible(shown);
+    }
+}
+
+void TForm1::RadioButton1Click() { controlOperation_ = 1; }
+void TForm1::RadioButton2Click() { controlOperation_ = 2; }
+void TForm1::RadioButton3Click() { controlOperation_ = 3; }
+void TForm1::RadioButton4Click() { controlOperation_ = 4; }
+
+void TForm1::N3Click() { close(); }
+
+void TForm1::N5Click() {}
+
+QLineEdit* TForm1::Field(InputField field) const {
+    switch (field) {
+        case InputField::Surname: return Edit1;
+        case InputField::FirstName: return Edit2;
+        case InputField::Patronymic: return Edit3;
+        case InputField::NominalValue: return Edit4;
+        case InputField::UpperPercent: return Edit5;
+        case InputField::LowerPercent: return Edit6;
+        case InputField::DefectPercent: return Edit7;
+        case InputField::MeasurementCount: return Edit8;
+    }
+    throw std::logic_error("unknown input field");
+}
+
+std::string TForm1::FieldText(InputField field) const { return Field(field)->text().toStdString(); }
+
+bool TForm1::LimitsKnown() const { return CheckBox1->isChecked(); }
+
+void TForm1::ReportInputError(const std::string& message, InputField focus) {
+    FlushLists();
+    dialogs_.ShowMessage(this, ApplicationTitle(), QString::fromStdString(message));
+    Field(focus)->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::ClearSettledList() { settled_.Clear(); }
+
+void TForm1::ClearStudiedList() { studied_.Clear(); }
+
+void TForm1::SetDefectsText(const std::string& text) { Edit13->setText(QString::fromStdString(text)); }
+
+std::string TForm1::DefectsText() const { return Edit13->text().toStdString(); }
+
+void TForm1::SetProgressMaximum(std::int32_t maximum) {
+    // QProgressBar would reset a position beyond the new maximum to empty;
+    // it stays at the maximum instead, as the position of the classic control does.
+    const int position = ProgressBar1->value();
+    ProgressBar1->setMaximum(maximum);
+    if (position > maximum) ProgressBar1->setValue(maximum);
+}
+
+void TForm1::SetProgressPosition(std::int32_t position) {
+    ProgressBar1->setValue(position);
+    ProgressBar1->repaint();
+    KeepScreenAlive();
+}
+
+void TForm1::AppendSettledLine(const std::string& line) {
+    if (settled_.Append(QString::fromStdString(line))) KeepScreenAlive();
+}
+
+void TForm1::SetMeanText(const std::string& text) { Edit9->setText(QString::fromStdString(text)); }
+
+void TForm1::SetVarianceText(const std::string& text) { Edit10->setText(QString::fromStdString(text)); }
+
+void TForm1::AppendStudiedLine(const std::string& line) {
+    if (studied_.Append(QString::fromStdString(line))) KeepScreenAlive();
+}
+
+void TForm1::ShowControlChart(const std::vector<float>& studiedSeries, float upperLimit, float lowerLimit) {
+    FlushLists();
+    dialogs_.ShowControlChart(this, studiedSeries, upperLimit, lowerLimit);
+}
+
+void TForm1::FlushLists() {
+    studied_.Flush();
+    settled_.Flush();
+}
+
+void TForm1::KeepScreenAlive() {
+    // Paints what changed; the user's input waits (and is dropped, see RunScope).
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TForm1::ReadDecimalSeparator() {
+    const QString point = QLocale::system().decimalPoint();
+    const bool oneCharacter = point.size() == 1 || (point.size() == 2 && point.at(0).isHighSurrogate());
+    decimalSeparator_ = oneCharacter ? point.toStdString() : std::string(".");
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange) ReadDecimalSeparator();
+    QMainWindow::changeEvent(event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // A run holds the window until it ends.
+    if (running_) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (running_ && IsUserInput(event->type()) && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QString ListBoxText(const QPlainTextEdit* box) {
+    QString text = box->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+}  // namespace merivo

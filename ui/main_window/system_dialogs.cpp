@@ -1,0 +1,46 @@
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "ui/chart_window/control_chart_window.h"
+#include "ui/main_window/window_dialogs.h"
+
+namespace merivo {
+
+namespace {
+
+void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+}
+
+}  // namespace
+
+void SystemDialogs::ShowMessage(QWidget* parent, const QString& caption, const QString& text) {
+    ShowBox(parent, QMessageBox::NoIcon, caption, text);
+}
+
+void SystemDialogs::ShowError(QWidget* parent, const QString& caption, const QString& text) {
+    ShowBox(parent, QMessageBox::Critical, caption, text);
+}
+
+std::optional<QString> SystemDialogs::AskSaveFileName(QWidget* parent, const QString& initialName,
+                                                      const QString& filter) {
+    // No caption and no default suffix: the system's title, and a name typed
+    // without an extension is used as typed. Replacing a file is confirmed.
+    const QString chosen = QFileDialog::getSaveFileName(parent, QString(), initialName, filter);
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen;
+}
+
+void SystemDialogs::ShowControlChart(QWidget* owner, const std::vector<float>& studiedSeries, float upperLimit,
+                                     float lowerLimit) {
+    ui::ShowControlChart(owner, studiedSeries, upperLimit, lowerLimit);
+}
+
+WindowDialogs& TheSystemDialogs() {
+    static SystemDialogs dialogs;
+    return dialogs;
+}
+
+}  // namespace merivo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+class QWidget;
+
+namespace merivo {
+
+// The modal waits of the main window: message boxes, the save dialog and the
+// control chart. The program uses SystemDialogs; tests put their own in place
+// so that a run or a save can go on without a user.
+class WindowDialogs {
+public:
+    virtual ~WindowDialogs() = default;
+
+    // A modal message with one OK button and no icon.
+    virtual void ShowMessage(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // The generic error display: a modal message with an error icon and one OK button.
+    virtual void ShowError(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // The platform's save dialog; nothing when the user cancels.
+    virtual std::optional<QString> AskSaveFileName(QWidget* parent, const QString& initialName,
+                                                   const QString& filter) = 0;
+    // The modal control chart window; returns once it has been closed.
+    virtual void ShowControlChart(QWidget* owner, const std::vector<float>& studiedSeries, float upperLimit,
+                                  float lowerLimit) = 0;
+};
+
+class SystemDialogs final : public WindowDialogs {
+public:
+    void ShowMessage(QWidget* parent, const QString& caption, const QString& text) override;
+    void ShowError(QWidget* parent, const QString& caption, const QString& text) override;
+    std::optional<QString> AskSaveFileName(QWidget* parent, const QString& initialName,
+                                           const QString& filter) override;
+    void ShowControlChart(QWidget* owner, const std::vector<float>& studiedSeries, float upperLimit,
+                          float lowerLimit) override;
+};
+
+// One instance for the program.
+WindowDialogs& TheSystemDialogs();
+
+}  // namespace merivo
