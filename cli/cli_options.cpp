@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include <CLI/CLI.hpp>
+#include <map>
 #include <regex>
 
 namespace merivo::cli {
@@ -9,7 +10,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: merivo-cli --surname S --first-name F --patronymic P --nominal TEXT --count TEXT "
     "[--upper PCT --lower PCT | --default-limits] [--defects PCT] [--operation 1..4] "
-    "[--decimal-separator C] [--json] [--out DIR]";
+    "[--decimal-separator C] [--json] [--out DIR] [--pool on-demand|whole|whole-serial] [--step-by-step-passes]";
 
 // A percentage as the spin buttons give it: a whole number from 0 to 100.
 std::optional<int> ParsePercent(const std::string& text) {
@@ -57,6 +58,20 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
     auto* separator = app.add_option("--decimal-separator", "Decimal separator (default: the locale's)");
     app.add_flag("--json", options.json, "Print one JSON object");
     auto* out = app.add_option("--out", "Write studied.txt and settled.txt into this folder");
+    const std::map<std::string, PoolStrategy> pools = {{"on-demand", PoolStrategy::OnDemand},
+                                                        {"whole", PoolStrategy::ParallelWholePool},
+                                                        {"whole-serial", PoolStrategy::SerialWholePool}};
+    std::string poolText = "on-demand";
+    app.add_option("--pool", poolText,
+                   "How the samples are computed, all with the same output: on-demand (only those the selection "
+                   "reads), whole (the whole pool first, on all threads, as the window does) or whole-serial (the "
+                   "whole pool on one thread)")
+        ->check(CLI::IsMember({"on-demand", "whole", "whole-serial"}))
+        ->default_str("on-demand");
+    bool stepByStep = false;
+    app.add_flag("--step-by-step-passes", stepByStep,
+                 "Reorder the studied series by the exchange passes carried out step by step (same output, "
+                 "n * n steps)");
     app.allow_windows_style_options(false);
 
     try {
@@ -68,6 +83,8 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
     }
 
     options.limitsKnown = !defaultLimits;
+    options.pool = pools.at(poolText);
+    if (stepByStep) options.shaping = ShapingStrategy::StepByStep;
     if (upper->count() > 0) {
         const auto upperValue = ParsePercent(upperText);
         const auto lowerValue = ParsePercent(lowerText);

@@ -4,6 +4,8 @@
 #include <string>
 #include <variant>
 
+#include "engine/task.h"
+
 namespace merivo::cli {
 
 struct CliOptions {
@@ -20,6 +22,10 @@ struct CliOptions {
     std::optional<std::string> decimalSeparator;  // the locale's when not given
     bool json = false;
     std::optional<std::string> outDirectory;
+    // The command line shows no progress, so it computes only the samples the
+    // selection reads; the other strategies give the same output.
+    PoolStrategy pool = PoolStrategy::OnDemand;
+    ShapingStrategy shaping = ShapingStrategy::Fast;
 };
 
 // What the command line asked for instead of a run: a help text (exit 0) or

@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <system_error>
 
@@ -20,30 +21,13 @@ void WriteLists(const std::filesystem::path& directory, const RunRecord& record)
     WriteValueList(directory / "settled.txt", record.settled);
 }
 
-}  // namespace
-
-std::string LocaleDecimalSeparator() {
-    const std::lconv* conventions = std::localeconv();
-    const std::string point = conventions && conventions->decimal_point ? conventions->decimal_point : "";
-    if (point.empty()) return ".";
-    std::size_t length = 1;
-    while (length < point.size() && (static_cast<unsigned char>(point[length]) & 0xC0) == 0x80) ++length;
-    return point.substr(0, length);
-}
-
-int RunCli(int argc, const char* const* argv, const std::string& localeSeparator, std::ostream& out,
-           std::ostream& err) {
-    auto parsed = ParseCliOptions(argc, argv);
-    if (auto* exit = std::get_if<CliExit>(&parsed)) {
-        (exit->exitCode == 0 ? out : err) << exit->text;
-        return exit->exitCode;
-    }
-    const CliOptions& options = std::get<CliOptions>(parsed);
+int RunAndReport(const CliOptions& options, const std::string& localeSeparator, std::ostream& out,
+                 std::ostream& err) {
     HeadlessTaskView view(options, options.decimalSeparator.value_or(localeSeparator));
 
     std::optional<std::string> failure;
     try {
-        RunTask(view);
+        RunTask(view, RunOptions{.pool = options.pool, .shaping = options.shaping});
     } catch (const TaskError& error) {
         failure = error.what();
     }
@@ -65,6 +49,34 @@ int RunCli(int argc, const char* const* argv, const std::string& localeSeparator
         return kExitRunFailed;
     }
     return kExitSuccess;
+}
+
+}  // namespace
+
+std::string LocaleDecimalSeparator() {
+    const std::lconv* conventions = std::localeconv();
+    const std::string point = conventions && conventions->decimal_point ? conventions->decimal_point : "";
+    if (point.empty()) return ".";
+    std::size_t length = 1;
+    while (length < point.size() && (static_cast<unsigned char>(point[length]) & 0xC0) == 0x80) ++length;
+    return point.substr(0, length);
+}
+
+int RunCli(int argc, const char* const* argv, const std::string& localeSeparator, std::ostream& out,
+           std::ostream& err) {
+    auto parsed = ParseCliOptions(argc, argv);
+    if (auto* exit = std::get_if<CliExit>(&parsed)) {
+        (exit->exitCode == 0 ? out : err) << exit->text;
+        return exit->exitCode;
+    }
+    const CliOptions& options = std::get<CliOptions>(parsed);
+    try {
+        return RunAndReport(options, localeSeparator, out, err);
+    } catch (const std::bad_alloc&) {
+        // The run's own allocations fail as TaskError; this is the report's.
+        err << "merivo-cli: Недостаточно памяти для отчёта о задании\n";
+        return kExitRunFailed;
+    }
 }
 
 }  // namespace merivo::cli

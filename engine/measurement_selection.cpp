@@ -4,6 +4,7 @@
 
 #include "engine/checked_series.h"
 #include "engine/number_text.h"
+#include "engine/on_demand_pool.h"
 #include "engine/task.h"
 #include "engine/task_error.h"
 
@@ -27,10 +28,14 @@ bool IsAccepted(float candidate, const SelectionLimits& limits, bool defectPhase
     return (lowerEdge <= v && v < lower) || (upper <= v && v < upperEdge);
 }
 
-void SelectMeasurements(std::span<const float> pool, const SelectionLimits& limits, std::span<float> studied,
-                        std::span<float> settled, TaskView& view, std::string_view decimalSeparator) {
+namespace {
+
+// The scan itself, over any source of the pool's entries: `read` gives the
+// entry at an index below poolLength.
+template <typename Read>
+void SelectFrom(Read&& read, std::int64_t poolLength, const SelectionLimits& limits, std::span<float> studied,
+                std::span<float> settled, TaskView& view, std::string_view decimalSeparator) {
     const auto count = static_cast<std::int64_t>(studied.size());
-    const auto poolLength = static_cast<std::int64_t>(pool.size());
     std::int64_t candidateIndex = 1;
     for (std::int32_t accepted = 0; accepted < count; ++candidateIndex) {
         if (candidateIndex >= poolLength) {
@@ -38,7 +43,7 @@ void SelectMeasurements(std::span<const float> pool, const SelectionLimits& limi
                             " значений отобрано только " + std::to_string(accepted) + " измерений из " +
                             std::to_string(count) + "; измените номинальное значение или границы");
         }
-        const float candidate = CheckedAt(pool, candidateIndex);
+        const float candidate = read(candidateIndex);
         if (!IsAccepted(candidate, limits, accepted >= limits.goodCount)) continue;
         const float settledValue = SettledValue(candidate, accepted);
         CheckedAt(settled, accepted) = settledValue;
@@ -46,6 +51,20 @@ void SelectMeasurements(std::span<const float> pool, const SelectionLimits& limi
         CheckedAt(studied, accepted) = candidate;
         ++accepted;
     }
+}
+
+}  // namespace
+
+void SelectMeasurements(std::span<const float> pool, const SelectionLimits& limits, std::span<float> studied,
+                        std::span<float> settled, TaskView& view, std::string_view decimalSeparator) {
+    SelectFrom([pool](std::int64_t index) { return CheckedAt(pool, index); }, static_cast<std::int64_t>(pool.size()),
+               limits, studied, settled, view, decimalSeparator);
+}
+
+void SelectMeasurements(OnDemandSamplePool& pool, const SelectionLimits& limits, std::span<float> studied,
+                        std::span<float> settled, TaskView& view, std::string_view decimalSeparator) {
+    SelectFrom([&pool](std::int64_t index) { return pool.At(index); }, pool.Length(), limits, studied, settled, view,
+               decimalSeparator);
 }
 
 }  // namespace merivo

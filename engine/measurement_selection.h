@@ -7,6 +7,7 @@
 namespace merivo {
 
 class TaskView;
+class OnDemandSamplePool;
 
 struct SelectionLimits {
     float upper;
@@ -26,6 +27,11 @@ bool IsAccepted(float candidate, const SelectionLimits& limits, bool defectPhase
 // to the view's settled list as it is accepted. Throws TaskError when the
 // pool runs out first.
 void SelectMeasurements(std::span<const float> pool, const SelectionLimits& limits, std::span<float> studied,
+                        std::span<float> settled, TaskView& view, std::string_view decimalSeparator);
+
+// The same scan over samples computed as it reads them; the same results,
+// lines and failure, at the same candidate.
+void SelectMeasurements(OnDemandSamplePool& pool, const SelectionLimits& limits, std::span<float> studied,
                         std::span<float> settled, TaskView& view, std::string_view decimalSeparator);
 
 }  // namespace merivo

@@ -1,14 +1,19 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/constants.h"
+#include "engine/fast_exchange_passes.h"
 #include "engine/input_checks.h"
 #include "engine/measurement_selection.h"
 #include "engine/name_seed.h"
 #include "engine/number_text.h"
+#include "engine/on_demand_pool.h"
+#include "engine/parallel_pool_fill.h"
 #include "engine/pattern_shaping.h"
 #include "engine/sample_pool.h"
 #include "engine/shielded_view.h"
@@ -22,11 +27,14 @@ namespace merivo {
 namespace {
 
 // The arrays of one run, released when the run ends, normally or by failure.
+// A run with samples on demand has no pool.
 struct RunArrays {
-    SamplePool pool;
+    std::optional<SamplePool> pool;
     std::vector<float> studied;
     std::vector<float> settled;
 };
+
+std::string Megabytes(std::int64_t bytes) { return std::to_string((bytes + 999999) / 1000000); }
 
 std::int32_t CheckedPoolLength(std::int32_t measurementCount) {
     const std::int64_t length = static_cast<std::int64_t>(measurementCount) * SamplesPerMeasurement;
@@ -38,21 +46,34 @@ std::int32_t CheckedPoolLength(std::int32_t measurementCount) {
     return static_cast<std::int32_t>(length);
 }
 
-RunArrays AllocateRunArrays(std::int32_t poolLength, std::int32_t measurementCount) {
+RunArrays AllocateRunArrays(std::int32_t poolLength, std::int32_t measurementCount, bool wholePool) {
     try {
         const auto count = static_cast<std::size_t>(measurementCount);
-        return RunArrays{SamplePool(poolLength), std::vector<float>(count), std::vector<float>(count)};
+        RunArrays arrays{std::nullopt, std::vector<float>(count), std::vector<float>(count)};
+        if (wholePool) arrays.pool.emplace(poolLength);
+        return arrays;
     } catch (const std::bad_alloc&) {
+        if (!wholePool) {
+            throw TaskError("Недостаточно памяти для данных задания: " + std::to_string(measurementCount) +
+                            " измерений требуют " + Megabytes(static_cast<std::int64_t>(measurementCount) * 8) +
+                            " МБ для рядов значений");
+        }
         throw TaskError("Недостаточно памяти для данных задания: " + std::to_string(measurementCount) +
-                        " измерений требуют " +
-                        std::to_string((static_cast<std::int64_t>(poolLength) * 4 + 999999) / 1000000) +
+                        " измерений требуют " + Megabytes(static_cast<std::int64_t>(poolLength) * 4) +
                         " МБ для пула значений");
     }
 }
 
-}  // namespace
+void Shape(std::span<float> studied, int controlOperation, float upper, float lower, float defectFraction,
+           ShapingStrategy strategy) {
+    if (strategy == ShapingStrategy::StepByStep) {
+        ShapeStudiedSeries(studied, controlOperation, upper, lower, defectFraction);
+    } else {
+        ShapeStudiedSeriesFast(studied, controlOperation, upper, lower, defectFraction);
+    }
+}
 
-void RunTask(TaskView& window) {
+void RunTaskSteps(TaskView& window, const RunOptions& options) {
     X87RunEnvironment fpu;
     ShieldedView view(window);
 
@@ -86,19 +107,31 @@ void RunTask(TaskView& window) {
 
     const std::int32_t poolLength = CheckedPoolLength(measurementCount);
     view.SetProgressMaximum(poolLength);
-    RunArrays arrays = AllocateRunArrays(poolLength, measurementCount);
+    const bool wholePool = options.pool != PoolStrategy::OnDemand;
+    RunArrays arrays = AllocateRunArrays(poolLength, measurementCount, wholePool);
 
     const float poolNominal = static_cast<float>(nominal);
-    FillSamplePool(p.ControlOperation, seed, poolNominal, arrays.pool.Entries(), [&view](std::int32_t stored) {
-        if (stored % ProgressInterval == 0) view.SetProgressPosition(stored);
-    });
+    const SelectionLimits selectionLimits{limits.upper, limits.lower, goodCount};
+    if (wholePool) {
+        const std::span<float> pool = arrays.pool->Entries();
+        if (options.pool == PoolStrategy::SerialWholePool) {
+            FillSamplePool(p.ControlOperation, seed, poolNominal, pool, [&view](std::int32_t stored) {
+                if (stored % ProgressInterval == 0) view.SetProgressPosition(stored);
+            });
+        } else {
+            FillSamplePoolParallel(
+                p.ControlOperation, seed, poolNominal, pool, ProgressInterval,
+                [&view](std::int32_t stored) { view.SetProgressPosition(stored); }, options.threads);
+        }
+        ThrowOnFloatingPointFault();
+        SelectMeasurements(pool, selectionLimits, arrays.studied, arrays.settled, view, separator);
+    } else {
+        OnDemandSamplePool pool(p.ControlOperation, seed, poolNominal, poolLength, options.threads);
+        SelectMeasurements(pool, selectionLimits, arrays.studied, arrays.settled, view, separator);
+    }
     ThrowOnFloatingPointFault();
 
-    SelectMeasurements(arrays.pool.Entries(), {limits.upper, limits.lower, goodCount}, arrays.studied,
-                       arrays.settled, view, separator);
-    ThrowOnFloatingPointFault();
-
-    ShapeStudiedSeries(arrays.studied, p.ControlOperation, limits.upper, limits.lower, defectFraction);
+    Shape(arrays.studied, p.ControlOperation, limits.upper, limits.lower, defectFraction, options.shaping);
     const MeanAndVariance statistics = ComputeMeanAndVariance(arrays.settled);
     ThrowOnFloatingPointFault();
 
@@ -107,6 +140,20 @@ void RunTask(TaskView& window) {
     for (const float value : arrays.studied) view.AppendStudiedLine(FormatNumberText(value, separator));
 
     view.ShowControlChart(arrays.studied, limits.upper, limits.lower);
+}
+
+}  // namespace
+
+void RunTask(TaskView& window) { RunTask(window, RunOptions{}); }
+
+void RunTask(TaskView& window, const RunOptions& options) {
+    try {
+        RunTaskSteps(window, options);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out beyond the run's own arrays (a block of samples, a
+        // thread, the window's lists): a failure of the run like any other.
+        throw TaskError("Недостаточно памяти для выполнения задания");
+    }
 }
 
 }  // namespace merivo

@@ -78,8 +78,40 @@ public:
     virtual void LimitsComputed(float /*upperLimit*/, float /*lowerLimit*/) {}
 };
 
+// How a run computes its samples and shapes its studied series. Every choice
+// gives the same results, bit for bit; they differ in time, memory and in how
+// the progress moves.
+enum class PoolStrategy {
+    // The whole pool before the selection, computed on all hardware threads;
+    // the progress moves at every multiple of 10000 samples, in increasing
+    // order, on the calling thread. The window's run.
+    ParallelWholePool,
+    // The whole pool computed sample after sample on the calling thread, the
+    // progress called after each one: the plain form the others are checked
+    // against.
+    SerialWholePool,
+    // No pool: the samples the selection reads are computed in blocks as it
+    // reads them, so a run costs what it reads and needs memory for its two
+    // series only. The progress maximum is set, the position never moves.
+    OnDemand,
+};
+
+enum class ShapingStrategy {
+    Fast,        // the exchange passes of fast_exchange_passes.h
+    StepByStep,  // the exchange passes carried out step by step
+};
+
+struct RunOptions {
+    PoolStrategy pool = PoolStrategy::ParallelWholePool;
+    ShapingStrategy shaping = ShapingStrategy::Fast;
+    // Threads for the samples computed in parallel; 0 for every hardware thread.
+    unsigned threads = 0;
+};
+
 // Runs the Start command against the view. Input errors are reported through
 // the view and end the run quietly; any later failure throws TaskError.
+// Equal to RunTask(view, RunOptions{}).
 void RunTask(TaskView& view);
+void RunTask(TaskView& view, const RunOptions& options);
 
 }  // namespace merivo
