@@ -223,9 +223,10 @@ void TForm1::BuildInputTab(QWidget* page) {
     UpDown1 = Place(new UpDown(Edit5, page), "UpDown1", 129, 248, 15, 21);
 
     Label6 = MakeLabel(page, "Label6", QStringLiteral("Нижняя гранца по ТЗ %"), 8, 272, 121, 13);
-    Edit6 = MakeEdit(page, "Edit6", 9, 288);
+    // In line with the fields above and below (the original had it one pixel to the right).
+    Edit6 = MakeEdit(page, "Edit6", 8, 288);
     Edit6->setReadOnly(true);
-    UpDown2 = Place(new UpDown(Edit6, page), "UpDown2", 130, 288, 15, 21);
+    UpDown2 = Place(new UpDown(Edit6, page), "UpDown2", 129, 288, 15, 21);
 
     Label11 = MakeLabel(page, "Label11", QStringLiteral("ВДФ"), 8, 312, 27, 13);
     Edit7 = MakeEdit(page, "Edit7", 8, 328);

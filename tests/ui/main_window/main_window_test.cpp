@@ -261,6 +261,7 @@ class MainWindowTest : public QObject {
 
 private slots:
     void defaults();
+    void focusOrder();
     void startInDefaultStateStopsAtUpperLimit();
     void inputErrorsFocusTheirField_data();
     void inputErrorsFocusTheirField();
@@ -389,6 +390,29 @@ void MainWindowTest::defaults() {
         for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             QVERIFY2(page->rect().contains(child->geometry()), qPrintable(child->objectName()));
         }
+    }
+}
+
+void MainWindowTest::focusOrder() {
+    Fixture f;
+    // The input tab, then the results tab; the spin buttons and the progress
+    // bar take no focus.
+    const QStringList expected = {
+        "Edit1",        "Edit2",   "Edit3",  "Edit4",   "Edit5",   "Edit6",  "Edit7", "RadioButton1",
+        "RadioButton2", "RadioButton3", "RadioButton4", "Edit8", "Button1", "Edit13", "CheckBox1",
+        "Memo1",        "Memo2",   "Button2", "Button3", "Edit9",  "Edit10"};
+    QStringList chain;
+    QWidget* start = Control<QWidget>(f.form, "Edit1");
+    QWidget* widget = start;
+    do {
+        if ((widget->focusPolicy() & Qt::TabFocus) && expected.contains(widget->objectName())) {
+            chain << widget->objectName();
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget != start && chain.size() <= expected.size());
+    QCOMPARE(chain, expected);
+    for (const char* name : {"UpDown1", "UpDown2", "UpDown3", "ProgressBar1"}) {
+        QCOMPARE(Control<QWidget>(f.form, name)->focusPolicy(), Qt::NoFocus);
     }
 }
 
@@ -610,6 +634,20 @@ void MainWindowTest::progressStopsAtLastMultipleOfInterval() {
     QVERIFY(seen == expected);
     QCOMPARE(progress->value(), 50000);
     QCOMPARE(progress->maximum(), 55000);
+
+    // The bar is never reset: after a larger run it stands at the new
+    // maximum until the first multiple of 10000 is reached.
+    in.count = "100";
+    f.Enter(in);
+    f.PressStart();
+    QCOMPARE(progress->value(), 100000);
+    in.count = "55";
+    f.Enter(in);
+    seen.clear();
+    f.PressStart();
+    std::vector<std::pair<int, int>> afterLarger = {{55000, 55000}};
+    afterLarger.insert(afterLarger.end(), expected.begin(), expected.end());
+    QVERIFY(seen == afterLarger);
 }
 
 void MainWindowTest::failedCheckEmptiesListsKeepsResults() {
