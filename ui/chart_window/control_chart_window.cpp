@@ -346,9 +346,19 @@ void ShowControlChart(QWidget* owner, const std::vector<float>& studiedSeries, f
     QList<QPointF> studiedPoints;
     studiedPoints.reserve(static_cast<qsizetype>(n));
     for (std::size_t i = 0; i < n; ++i) {
-        studiedPoints.append(QPointF(static_cast<double>(i + 1), static_cast<double>(studiedSeries[i])));
+        const QPointF point(static_cast<double>(i + 1), static_cast<double>(studiedSeries[i]));
+        // A value that is not a finite number cannot be placed on the chart
+        // and is left out, as QXYSeries::append would leave it out.
+        if (std::isfinite(point.y())) {
+            studiedPoints.append(point);
+        }
     }
-    form->Series1->append(studiedPoints);
+    // All points in one go: QXYSeries::append, even given a whole list,
+    // announces every point on its own, and the chart rebuilds the geometry
+    // of the entire line (path, outline and marker areas) at each of them,
+    // which takes time growing with the square of the number of points.
+    // Replacing the (still empty) contents announces one change only.
+    form->Series1->replace(studiedPoints);
 
     // The limit lines run from the first measurement one step beyond the last.
     const double first = 1.0;

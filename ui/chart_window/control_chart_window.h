@@ -95,11 +95,12 @@ private:
 // null, then the window has no parent), adds to Series1 the points
 // (i + 1, studiedSeries[i]) for i = 0 .. n - 1, to Series2 the points (1, U)
 // and (n + 1, U), to Series3 the points (1, L) and (n + 1, L), where n is
-// studiedSeries.size() and every y value is the float widened to double;
-// Series4 stays empty. No value is checked: the limit lines are drawn wherever
-// the limits are, even with the upper one below the lower one. The window is
-// then shown application-modal; when the user closes it, it is destroyed, and
-// only then does the function return.
+// studiedSeries.size() and every y value is the float widened to double (a
+// studied value that is not a finite number cannot be placed and is left
+// out); Series4 stays empty. No value is checked: the limit lines are drawn
+// wherever the limits are, even with the upper one below the lower one. The
+// window is then shown application-modal; when the user closes it, it is
+// destroyed, and only then does the function return.
 void ShowControlChart(QWidget* owner, const std::vector<float>& studiedSeries, float upperLimit,
                       float lowerLimit);
 

@@ -248,6 +248,8 @@ void ControlChartWindowTest::plotsTheStudiedSeriesAndBothLimits_data() {
     QTest::newRow("upper limit below the lower one")
         << MadeUpSeries(50, -10.3f, 1.7f) << -12.1f << -8.45f << true;
     QTest::newRow("100 measurements") << MadeUpSeries(100, 5.1f, 0.4f) << 5.7f << 4.3f << true;
+    // As many measurements as the largest runs take.
+    QTest::newRow("100000 measurements") << MadeUpSeries(100000, 5.1f, 0.4f) << 5.7f << 4.3f << true;
     QTest::newRow("no owner") << fifty << 6.0f << 4.0f << false;
 }
 
