@@ -45,10 +45,7 @@ public:
         if (block >= blockCount_) return false;
         const auto size = static_cast<std::int64_t>(out_.size());
         const std::span<float> range = CheckedRange(out_, block * kFillBlock, std::min(size, (block + 1) * kFillBlock));
-        const std::int32_t first = firstIndex_ + static_cast<std::int32_t>(block * kFillBlock);
-        for (std::size_t k = 0; k < range.size(); ++k) {
-            range[k] = ComputeSample(first + static_cast<std::int32_t>(k), seed_, phase_, nominal_);
-        }
+        ComputeSamples(firstIndex_ + static_cast<std::int32_t>(block * kFillBlock), range, seed_, phase_, nominal_);
         {
             const std::lock_guard lock(mutex_);
             CheckedAt(std::span<std::uint8_t>(done_), block) = 1;
@@ -228,7 +225,7 @@ void FillSamplePoolParallel(int controlOperation, std::uint32_t seed, float nomi
                             std::int32_t progressInterval, const ReportStoredPrefix& reportProgress,
                             unsigned threads) {
     const PhaseConstants phase = PhaseConstantsFor(controlOperation);
-    Fill(phase, seed, nominal, 0, pool, threads, progressInterval, &reportProgress);
+    Fill(phase, seed, nominal, 0, pool, threads, progressInterval, reportProgress ? &reportProgress : nullptr);
 }
 
 }  // namespace merivo

@@ -20,6 +20,12 @@ PhaseConstants PhaseConstantsFor(int controlOperation);
 // the control operation's constants and the nominal value (single precision).
 float ComputeSample(std::int32_t index, std::uint32_t seed, const PhaseConstants& phase, float nominal);
 
+// out[k] = ComputeSample(firstIndex + k, ...) for every k, with the factors
+// that consecutive indexes share computed once. firstIndex + out.size() must
+// not exceed 2^31 - 1.
+void ComputeSamples(std::int32_t firstIndex, std::span<float> out, std::uint32_t seed, const PhaseConstants& phase,
+                    float nominal);
+
 // Called with the number of entries stored so far after each stored entry.
 using ReportProgress = std::function<void(std::int32_t storedCount)>;
 
