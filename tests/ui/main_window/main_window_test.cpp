@@ -15,19 +15,24 @@
 #include <vector>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -281,6 +286,10 @@ private slots:
     void failedSaveReportsAndKeepsOldFile_data();
     void failedSaveReportsAndKeepsOldFile();
     void menu();
+    void systemMessageBoxes_data();
+    void systemMessageBoxes();
+    void systemSaveDialog();
+    void systemChartWindow();
     void applicationTitle_data();
     void applicationTitle();
     void errorDisplayFullStop_data();
@@ -906,6 +915,111 @@ void MainWindowTest::menu() {
     QVERIFY(f.dialogs.messages.empty() && f.dialogs.errors.empty());
     file[0]->trigger();  // "Выход" closes the window
     QVERIFY(!f.form.isVisible());
+}
+
+// The program's own dialogs: each modal wait is found once it is open, read and closed.
+void MainWindowTest::systemMessageBoxes_data() {
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("input error") << false << int(QMessageBox::NoIcon);
+    QTest::newRow("generic error display") << true << int(QMessageBox::Critical);
+}
+
+void MainWindowTest::systemMessageBoxes() {
+    QFETCH(bool, error);
+    QFETCH(int, icon);
+    QString caption;
+    QString text;
+    int shownIcon = -1;
+    int buttons = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        caption = box->windowTitle();
+        text = box->text();
+        shownIcon = box->icon();
+        buttons = static_cast<int>(box->buttons().size());
+        if (box->button(QMessageBox::Ok) != nullptr) box->button(QMessageBox::Ok)->click();
+    });
+    merivo::WindowDialogs& dialogs = merivo::TheSystemDialogs();
+    if (error) {
+        dialogs.ShowError(nullptr, QStringLiteral("Merivo"), QStringLiteral("Stream write error."));
+    } else {
+        dialogs.ShowMessage(nullptr, QStringLiteral("Merivo"), QStringLiteral("Поле <Имя> пустое"));
+    }
+    QCOMPARE(caption, QStringLiteral("Merivo"));
+    QCOMPARE(text, error ? QStringLiteral("Stream write error.") : QStringLiteral("Поле <Имя> пустое"));
+    QCOMPARE(shownIcon, icon);
+    QCOMPARE(buttons, 1);
+}
+
+void MainWindowTest::systemSaveDialog() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString offered = dir.filePath(QStringLiteral("last.txt"));
+    const QString chosen = dir.filePath(QStringLiteral("bare"));
+    QStringList filters;
+    QString suffix = QStringLiteral("unset");
+    bool confirms = false;
+    bool saves = false;
+    QStringList preselected;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        filters = dialog->nameFilters();
+        suffix = dialog->defaultSuffix();
+        confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        saves = dialog->acceptMode() == QFileDialog::AcceptSave;
+        preselected = dialog->selectedFiles();
+        dialog->selectFile(chosen);
+        static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept checks the name as a click on Save does
+    });
+    const std::optional<QString> answer =
+        merivo::TheSystemDialogs().AskSaveFileName(nullptr, offered, QStringLiteral("*.txt"));
+    QCOMPARE(filters, QStringList{QStringLiteral("*.txt")});
+    QCOMPARE(suffix, QString());
+    QVERIFY(confirms);
+    QVERIFY(saves);
+    QCOMPARE(preselected, QStringList{offered});
+    QCOMPARE(answer, std::optional<QString>(chosen));
+
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    });
+    QCOMPARE(merivo::TheSystemDialogs().AskSaveFileName(nullptr, offered, QStringLiteral("*.txt")),
+             std::optional<QString>());
+}
+
+void MainWindowTest::systemChartWindow() {
+    TForm1 form(merivo::TheSystemDialogs());
+    form.show();
+    const Inputs in = WorkedExample();
+    Control<QLineEdit>(form, "Edit1")->setText(QString::fromStdString(in.surname));
+    Control<QLineEdit>(form, "Edit2")->setText(QString::fromStdString(in.firstName));
+    Control<QLineEdit>(form, "Edit3")->setText(QString::fromStdString(in.patronymic));
+    Control<QCheckBox>(form, "CheckBox1")->setChecked(false);
+    QString title;
+    QWidget* owner = nullptr;
+    bool modal = false;
+    // The run processes events while it fills the pool; the chart opens only at its end.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* chart = QApplication::activeModalWidget();
+        if (chart == nullptr) return;
+        closer.stop();
+        title = chart->windowTitle();
+        owner = chart->parentWidget();
+        modal = chart->isModal();
+        chart->close();
+    });
+    closer.start(10);
+    QTest::mouseClick(Control<QPushButton>(form, "Button1"), Qt::LeftButton);
+    QCOMPARE(title, QStringLiteral("Контрольная карта индивидуальных значений"));
+    QCOMPARE(owner, static_cast<QWidget*>(&form));
+    QVERIFY(modal);
+    QCOMPARE(Control<QPlainTextEdit>(form, "Memo1")->blockCount(), 101);
+    // The window is gone once it has been closed.
+    QVERIFY(form.findChildren<QDialog*>().isEmpty());
 }
 
 void MainWindowTest::applicationTitle_data() {
