@@ -317,14 +317,13 @@ void TForm1::BuildResultsTab(QWidget* page) {
 void TForm1::SetTabOrder() {
     // The input tab, then the results tab. The spin buttons and the progress
     // bar take no focus; they keep their places in the chain all the same.
-    const QWidget* order[] = {Edit1,        Edit2,        Edit3,        Edit4,   Edit5,   Edit6,
-                              Edit7,        RadioButton1, RadioButton2, RadioButton3, RadioButton4,
-                              Edit8,        Button1,      UpDown1,      UpDown2, UpDown3, ProgressBar1,
-                              Edit13,       CheckBox1,    Memo1,        Memo2,   Button2, Button3,
-                              Edit9,        Edit10};
-    for (std::size_t i = 1; i < std::size(order); ++i) {
-        setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
-    }
+    QWidget* const order[] = {
+        Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7,
+        RadioButton1, RadioButton2, RadioButton3, RadioButton4, Edit8, Button1,
+        UpDown1, UpDown2, UpDown3, ProgressBar1, Edit13, CheckBox1,
+        Memo1, Memo2, Button2, Button3, Edit9, Edit10,
+    };
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 template <typename Handler>
