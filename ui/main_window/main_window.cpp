@@ -255,7 +255,7 @@ void TForm1::BuildInputTab(QWidget* page) {
     Edit13->setReadOnly(true);
 
     Button1 = Place(new QPushButton(QStringLiteral("Старт"), page), "Button1", 16, 360, 75, 25);
-    Label9 = MakeLabel(page, "Label9", QStringLiteral("Статус генерации данных:"), 8, 392, 172, 16);
+    Label9 = new QLabel(QStringLiteral("Статус генерации данных:"), page);
     Label9->setFont(WindowFont(13));
     PlaceAutoSized(Label9, "Label9", 8, 392, 172, 16);
 
