@@ -43,7 +43,8 @@ int RunAndReport(const CliOptions& options, const std::string& localeSeparator, 
             failure = error.what();
         }
     }
-    out << (options.json ? JsonReport(record, failure) : TextSummary(record));
+    if (options.json) WriteJsonReport(out, record, failure);
+    else WriteTextSummary(out, record);
     if (failure) {
         err << "merivo-cli: " << *failure << "\n";
         return kExitRunFailed;

@@ -2,47 +2,80 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <ostream>
 #include <stdexcept>
 
 #include "engine/windows1251.h"
 
 namespace merivo::cli {
 
-std::string JsonReport(const RunRecord& record, const std::optional<std::string>& error) {
-    nlohmann::ordered_json report = nlohmann::ordered_json::object();
-    if (record.seed) report["seed"] = *record.seed;
-    if (record.upperLimitText) report["upper_limit"] = *record.upperLimitText;
-    if (record.lowerLimitText) report["lower_limit"] = *record.lowerLimitText;
-    if (record.defectsText) report["defect_count"] = *record.defectsText;
-    if (record.meanText) report["mean"] = *record.meanText;
-    if (record.varianceText) report["variance"] = *record.varianceText;
-    report["studied"] = record.studied;
-    report["settled"] = record.settled;
-    if (error) report["error"] = *error;
-    // Names and messages may hold bytes that are not UTF-8; they are replaced
-    // rather than failing the report.
-    return report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+namespace {
+
+// A text as a JSON string: quoted and escaped. Names and messages may hold
+// bytes that are not UTF-8; they are replaced rather than failing the report.
+std::string JsonString(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string TextSummary(const RunRecord& record) {
-    std::ostringstream text;
-    auto line = [&text](const char* caption, const std::optional<std::string>& value) {
-        if (value) text << caption << ": " << *value << "\n";
+// A list as its indented JSON array, written element by element: a report
+// of millions of values never exists as one document.
+void WriteJsonArray(std::ostream& out, const std::vector<std::string>& values) {
+    if (values.empty()) {
+        out << "[]";
+        return;
+    }
+    out << "[";
+    for (std::size_t k = 0; k < values.size(); ++k) out << (k == 0 ? "\n    " : ",\n    ") << JsonString(values[k]);
+    out << "\n  ]";
+}
+
+}  // namespace
+
+void WriteJsonReport(std::ostream& out, const RunRecord& record, const std::optional<std::string>& error) {
+    // The fields in their order, laid out as a two-space indented dump.
+    const char* separator = "{\n  ";
+    const auto key = [&](const char* name) {
+        out << separator << '"' << name << "\": ";
+        separator = ",\n  ";
     };
-    if (record.seed) text << "Зерно: " << *record.seed << "\n";
+    const auto text = [&](const char* name, const std::optional<std::string>& value) {
+        if (!value) return;
+        key(name);
+        out << JsonString(*value);
+    };
+    if (record.seed) {
+        key("seed");
+        out << *record.seed;
+    }
+    text("upper_limit", record.upperLimitText);
+    text("lower_limit", record.lowerLimitText);
+    text("defect_count", record.defectsText);
+    text("mean", record.meanText);
+    text("variance", record.varianceText);
+    key("studied");
+    WriteJsonArray(out, record.studied);
+    key("settled");
+    WriteJsonArray(out, record.settled);
+    text("error", error);
+    out << "\n}\n";
+}
+
+void WriteTextSummary(std::ostream& out, const RunRecord& record) {
+    auto line = [&out](const char* caption, const std::optional<std::string>& value) {
+        if (value) out << caption << ": " << *value << "\n";
+    };
+    if (record.seed) out << "Зерно: " << *record.seed << "\n";
     line("Верхняя граница", record.upperLimitText);
     line("Нижняя граница", record.lowerLimitText);
     line("Бракованные", record.defectsText);
     line("Среднее", record.meanText);
     line("Дисперсия", record.varianceText);
-    auto list = [&text](const char* caption, const std::vector<std::string>& values) {
-        text << caption << " (" << values.size() << "):\n";
-        for (const auto& value : values) text << value << "\n";
+    auto list = [&out](const char* caption, const std::vector<std::string>& values) {
+        out << caption << " (" << values.size() << "):\n";
+        for (const auto& value : values) out << value << "\n";
     };
     list("Исследуемый ТП", record.studied);
     list("Устоявшийся ТП", record.settled);
-    return text.str();
 }
 
 void WriteValueList(const std::filesystem::path& path, const std::vector<std::string>& lines) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,10 @@
 namespace merivo::cli {
 
 // One JSON object: what the run produced, and the failure's text if it failed.
-std::string JsonReport(const RunRecord& record, const std::optional<std::string>& error);
+void WriteJsonReport(std::ostream& out, const RunRecord& record, const std::optional<std::string>& error);
 
 // A short summary for people: seed, limits, defects, mean, variance, both lists.
-std::string TextSummary(const RunRecord& record);
+void WriteTextSummary(std::ostream& out, const RunRecord& record);
 
 // The saved-list format: each line in Windows-1251 followed by CR LF, nothing
 // else. Throws std::runtime_error "Cannot create file <path>" or
