@@ -5,9 +5,9 @@
 namespace merivo {
 
 // The title of the application: the program file's name without its folder,
-// cut at its first full stop, the first letter upper case and every letter
-// after it lower case ("merivo" gives "Merivo"). It is the caption of every
-// message box of the program.
+// cut at its first full stop, the first letter as it stands and every letter
+// after it lower case ("MERIVO.EXE" gives "Merivo", "merivo" stays "merivo").
+// It is the caption of every message box of the program.
 QString ApplicationTitleFor(const QString& programPath);
 
 // The title for the running program (QCoreApplication::applicationFilePath).

@@ -52,7 +52,7 @@ using merivo::UpDown;
 namespace {
 
 // The title of this test program by the rule for the program's name.
-const QString kTestProgramTitle = QStringLiteral("Merivo_main_window_tests");
+const QString kTestProgramTitle = QStringLiteral("merivo_main_window_tests");
 
 struct Shown {
     QString caption;
@@ -1025,11 +1025,12 @@ void MainWindowTest::systemChartWindow() {
 void MainWindowTest::applicationTitle_data() {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("title");
-    QTest::newRow("plain") << "/usr/bin/merivo" << "Merivo";
+    QTest::newRow("plain") << "/usr/bin/merivo" << "merivo";
     QTest::newRow("cut at the first full stop") << "/opt/MERIVO.tar.gz" << "Merivo";
-    QTest::newRow("full stop in a folder") << "/home/a.b/merivo" << "Merivo";
-    QTest::newRow("mixed case") << "build/app/mErIvO-Cli" << "Merivo-cli";
-    QTest::newRow("Cyrillic") << "/x/генератор.exe" << "Генератор";
+    QTest::newRow("full stop in a folder") << "/home/a.b/merivo" << "merivo";
+    QTest::newRow("mixed case") << "build/app/mErIvO-Cli" << "merivo-cli";
+    QTest::newRow("first letter kept") << "C:/Program Files/Merivo5.EXE" << "Merivo5";
+    QTest::newRow("Cyrillic") << "/x/ГЕНЕРАТОР.exe" << "Генератор";
 }
 
 void MainWindowTest::applicationTitle() {
