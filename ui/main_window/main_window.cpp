@@ -23,6 +23,8 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QTimer>
+#include <QWindow>
 
 #include "ui/main_window/application_title.h"
 #include "ui/main_window/list_file.h"
@@ -32,6 +34,10 @@
 namespace merivo {
 
 namespace {
+
+// Where the window's frame stands on the screen; it is not centred.
+constexpr QPoint kWindowPosition(207, 4);
+constexpr int kFrameSettleMilliseconds = 150;
 
 // The window's font: "MS Sans Serif", 11 pixels (8 points at 96 dpi), or the
 // closest sans serif font of the system.
@@ -172,7 +178,7 @@ TForm1::TForm1(WindowDialogs& dialogs, QWidget* parent) : QMainWindow(parent), d
 
     // The window sizes itself to its content: the tab control below the menu.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    move(207, 4);
+    move(kWindowPosition);
 
     studied_ = LineList(Memo1);
     settled_ = LineList(Memo2);
@@ -475,6 +481,20 @@ void TForm1::ReadDecimalSeparator() {
     const QString point = QLocale::system().decimalPoint();
     const bool oneCharacter = point.size() == 1 || (point.size() == 2 && point.at(0).isHighSurrogate());
     decimalSeparator_ = oneCharacter ? point.toStdString() : std::string(".");
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (placedWithFrame_) return;
+    placedWithFrame_ = true;
+    // The window manager puts its frame around the window only after the
+    // window is shown, and reports it a moment later; then the frame, title
+    // bar included, goes to the window's place instead of the client area.
+    QTimer::singleShot(kFrameSettleMilliseconds, this, [this] {
+        const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
+        if (frameOffset.isNull()) return;
+        setGeometry(QRect(kWindowPosition + frameOffset, geometry().size()));
+    });
 }
 
 void TForm1::changeEvent(QEvent* event) {

@@ -75,6 +75,7 @@ public:
     void ShowControlChart(const std::vector<float>& studiedSeries, float upperLimit, float lowerLimit) override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -159,6 +160,7 @@ public:
 private:
     LineList studied_;
     LineList settled_;
+    bool placedWithFrame_ = false;
 };
 
 // The whole text of a list box as the user sees it, each line followed by a
