@@ -29,7 +29,7 @@ public:
     // How many samples have been computed so far.
     std::int64_t ComputedCount() const { return computed_; }
 
-    static constexpr std::int32_t kFirstBlock = 1024;
+    static constexpr std::int32_t kFirstBlock = 256;
     static constexpr std::int32_t kLargestBlock = 1 << 20;
     // Blocks from this size on are computed on all hardware threads.
     static constexpr std::int32_t kParallelBlock = 1 << 16;

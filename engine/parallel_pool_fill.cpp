@@ -19,8 +19,8 @@
 namespace merivo {
 namespace {
 
-// About a quarter of a millisecond of work: small enough to share a small
-// pool among all threads, large enough that taking a block costs nothing.
+// About a millisecond and a half of work: small enough to share a small pool
+// among all threads, large enough that taking a block costs nothing.
 constexpr std::int64_t kFillBlock = 4096;
 
 class FillJob {

@@ -1,0 +1,300 @@
+// Benchmarks of the task generation's steps, each fast path next to the
+// straightforward one it replaces, on the same inputs in the same run:
+//
+//   sample/...            one sample: ComputeSample alone, ComputeSamples in a block
+//   fill/<n>/...          the whole pool of n measurements: one thread as the
+//                         plain run fills it (progress after every sample), and
+//                         the window's parallel fill
+//   select/<n>/...        the selection alone over a filled pool, and on demand
+//                         (computing the samples it reads); not a pair: the
+//                         pool's cost is in fill/ and cli/
+//   op<k>/<n>/...         the exchange passes of control operation k on a
+//                         studied series of n measurements, step by step and fast
+//   number_text           FormatNumberText of one value
+//   cli/op<k>/<n>/...     a whole merivo-cli run with --json: whole pool with the
+//                         step-by-step passes (the plain program), and the default
+//
+// The pairs are named ".../straightforward" and ".../fast"; bench/speedups.py
+// turns a JSON output into their ratios.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <ostream>
+#include <span>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "cli/cli_run.h"
+#include "engine/constants.h"
+#include "engine/fast_exchange_passes.h"
+#include "engine/measurement_selection.h"
+#include "engine/name_seed.h"
+#include "engine/number_text.h"
+#include "engine/on_demand_pool.h"
+#include "engine/parallel_pool_fill.h"
+#include "engine/pattern_shaping.h"
+#include "engine/sample_pool.h"
+#include "engine/task.h"
+#include "engine/tolerance_limits.h"
+#include "engine/x87.h"
+
+namespace merivo {
+namespace {
+
+const std::uint32_t kSeed = ComputeNameSeed("Иванов", "Иван", "Иванович");
+constexpr float kNominal = 100.0f;
+constexpr int kDefectPercent = 5;
+const std::int64_t kCounts[] = {100, 1000, 10000, 100000};
+
+// A view that keeps nothing: the selection's lines go nowhere.
+class NullView final : public TaskView {
+public:
+    std::string FieldText(InputField) const override { return {}; }
+    bool LimitsKnown() const override { return false; }
+    int ControlOperation() const override { return 1; }
+    std::string DecimalSeparator() const override { return "."; }
+    void ReportInputError(const std::string&, InputField) override {}
+    void ClearSettledList() override {}
+    void ClearStudiedList() override {}
+    void SetDefectsText(const std::string&) override {}
+    std::string DefectsText() const override { return "0"; }
+    void SetProgressMaximum(std::int32_t) override {}
+    void SetProgressPosition(std::int32_t position) override { benchmark::DoNotOptimize(position); }
+    void AppendSettledLine(const std::string& line) override { benchmark::DoNotOptimize(line.data()); }
+    void SetMeanText(const std::string&) override {}
+    void SetVarianceText(const std::string&) override {}
+    void AppendStudiedLine(const std::string&) override {}
+    void ShowControlChart(const std::vector<float>&, float, float) override {}
+};
+
+struct Limits {
+    ToleranceLimits limits;
+    std::int32_t goodCount;
+    float defectFraction;
+};
+
+Limits RunLimits(std::int64_t count, int defectPercent) {
+    const ToleranceLimits limits = ComputeToleranceLimits(kNominal, false, 0, 0);
+    const float defects = ComputeDefectCount(static_cast<long double>(count), defectPercent);
+    return {limits, static_cast<std::int32_t>(count - static_cast<std::int64_t>(defects)),
+            ComputeDefectFraction(defectPercent)};
+}
+
+// The studied series of a run of `count` measurements with control operation
+// `operation`, as the selection leaves it.
+std::vector<float> StudiedSeries(std::int64_t count, int operation, int defectPercent) {
+    X87RunEnvironment fpu;
+    const Limits l = RunLimits(count, defectPercent);
+    OnDemandSamplePool pool(operation, kSeed, kNominal, static_cast<std::int32_t>(count * SamplesPerMeasurement));
+    std::vector<float> studied(static_cast<std::size_t>(count)), settled(static_cast<std::size_t>(count));
+    NullView view;
+    SelectMeasurements(pool, {l.limits.upper, l.limits.lower, l.goodCount}, studied, settled, view, ".");
+    return studied;
+}
+
+// --- Samples. ---
+
+void SampleAlone(benchmark::State& state) {
+    X87RunEnvironment fpu;
+    const PhaseConstants phase = PhaseConstantsFor(1);
+    std::int32_t index = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ComputeSample(index, kSeed, phase, kNominal));
+        index = (index + 1) % 100000000;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void SamplesInABlock(benchmark::State& state) {
+    X87RunEnvironment fpu;
+    const PhaseConstants phase = PhaseConstantsFor(1);
+    std::vector<float> block(4096);
+    std::int32_t first = 0;
+    for (auto _ : state) {
+        ComputeSamples(first, block, kSeed, phase, kNominal);
+        benchmark::DoNotOptimize(block.data());
+        first = (first + 4096) % 100000000;
+    }
+    state.SetItemsProcessed(state.iterations() * 4096);
+}
+
+// --- The whole pool. ---
+
+void FillSerial(benchmark::State& state, std::int64_t count) {
+    X87RunEnvironment fpu;
+    NullView view;
+    SamplePool pool(static_cast<std::int32_t>(count * SamplesPerMeasurement));
+    for (auto _ : state) {
+        FillSamplePool(1, kSeed, kNominal, pool.Entries(), [&view](std::int32_t stored) {
+            if (stored % ProgressInterval == 0) view.SetProgressPosition(stored);
+        });
+        benchmark::DoNotOptimize(pool.Entries().data());
+    }
+    state.SetItemsProcessed(state.iterations() * pool.Length());
+}
+
+void FillParallel(benchmark::State& state, std::int64_t count) {
+    X87RunEnvironment fpu;
+    NullView view;
+    SamplePool pool(static_cast<std::int32_t>(count * SamplesPerMeasurement));
+    for (auto _ : state) {
+        FillSamplePoolParallel(1, kSeed, kNominal, pool.Entries(), ProgressInterval,
+                               [&view](std::int32_t stored) { view.SetProgressPosition(stored); });
+        benchmark::DoNotOptimize(pool.Entries().data());
+    }
+    state.SetItemsProcessed(state.iterations() * pool.Length());
+    state.counters["threads"] = HardwareThreadCount();
+}
+
+// --- The selection. ---
+
+void SelectFromPool(benchmark::State& state, std::int64_t count) {
+    X87RunEnvironment fpu;
+    const Limits l = RunLimits(count, kDefectPercent);
+    SamplePool pool(static_cast<std::int32_t>(count * SamplesPerMeasurement));
+    FillSamplePoolParallel(1, kSeed, kNominal, pool.Entries(), ProgressInterval, {});
+    std::vector<float> studied(static_cast<std::size_t>(count)), settled(static_cast<std::size_t>(count));
+    NullView view;
+    for (auto _ : state) {
+        SelectMeasurements(pool.Entries(), {l.limits.upper, l.limits.lower, l.goodCount}, studied, settled, view, ".");
+        benchmark::DoNotOptimize(studied.data());
+    }
+}
+
+void SelectOnDemand(benchmark::State& state, std::int64_t count) {
+    X87RunEnvironment fpu;
+    const Limits l = RunLimits(count, kDefectPercent);
+    std::vector<float> studied(static_cast<std::size_t>(count)), settled(static_cast<std::size_t>(count));
+    NullView view;
+    std::int64_t computed = 0;
+    for (auto _ : state) {
+        OnDemandSamplePool pool(1, kSeed, kNominal, static_cast<std::int32_t>(count * SamplesPerMeasurement));
+        SelectMeasurements(pool, {l.limits.upper, l.limits.lower, l.goodCount}, studied, settled, view, ".");
+        benchmark::DoNotOptimize(studied.data());
+        computed = pool.ComputedCount();
+    }
+    state.counters["samples_computed"] = static_cast<double>(computed);
+}
+
+// --- The exchange passes. ---
+
+void ShapeSeries(benchmark::State& state, std::int64_t count, int operation, int defectPercent, bool fast) {
+    const std::vector<float> input = StudiedSeries(count, operation, defectPercent);
+    const Limits l = RunLimits(count, defectPercent);
+    X87RunEnvironment fpu;
+    std::vector<float> series;
+    for (auto _ : state) {
+        series = input;
+        if (fast) ShapeStudiedSeriesFast(series, operation, l.limits.upper, l.limits.lower, l.defectFraction);
+        else ShapeStudiedSeries(series, operation, l.limits.upper, l.limits.lower, l.defectFraction);
+        benchmark::DoNotOptimize(series.data());
+    }
+}
+
+// --- Number text. ---
+
+void NumberText(benchmark::State& state) {
+    X87RunEnvironment fpu;
+    float value = 80.6123199462891f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FormatNumberText(value, "."));
+        value += 0.0001f;
+    }
+}
+
+// --- The command line. ---
+
+class NullBuffer : public std::streambuf {
+protected:
+    int overflow(int c) override { return c; }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+void CliRun(benchmark::State& state, std::int64_t count, int operation, bool straightforward) {
+    std::vector<std::string> words = {"merivo-cli", "--surname", "Иванов", "--first-name", "Иван", "--patronymic",
+                                      "Иванович", "--nominal", "100", "--count", std::to_string(count),
+                                      "--default-limits", "--defects", std::to_string(kDefectPercent), "--operation",
+                                      std::to_string(operation), "--json"};
+    if (straightforward) {
+        for (const char* word : {"--pool", "whole-serial", "--step-by-step-passes"}) words.emplace_back(word);
+    }
+    std::vector<const char*> argv;
+    for (const auto& word : words) argv.push_back(word.c_str());
+    NullBuffer nothing;
+    std::ostream out(&nothing);
+    for (auto _ : state) {
+        const int code = merivo::cli::RunCli(static_cast<int>(argv.size()), argv.data(), ".", out, out);
+        if (code != 0) state.SkipWithError("the run failed");
+    }
+}
+
+// The straightforward forms take n * 1000 samples of 0.3 to 0.4 microseconds,
+// or n * n exchange steps of 10 to 20 ns: from 10,000 measurements on they
+// run once (a single iteration is seconds to minutes long).
+benchmark::internal::Benchmark* Sized(benchmark::internal::Benchmark* b, std::int64_t count, bool straightforward) {
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    if (straightforward && count >= 10000) b->Iterations(1);
+    return b;
+}
+
+void Register() {
+    benchmark::RegisterBenchmark("sample/straightforward", SampleAlone)->Unit(benchmark::kNanosecond);
+    benchmark::RegisterBenchmark("sample/fast", SamplesInABlock)->Unit(benchmark::kMicrosecond);
+    for (const std::int64_t n : kCounts) {
+        const std::string size = std::to_string(n);
+        Sized(benchmark::RegisterBenchmark(("fill/" + size + "/straightforward").c_str(), FillSerial, n), n, true);
+        Sized(benchmark::RegisterBenchmark(("fill/" + size + "/fast").c_str(), FillParallel, n), n, false);
+    }
+    for (const std::int64_t n : kCounts) {
+        const std::string size = std::to_string(n);
+        Sized(benchmark::RegisterBenchmark(("select/" + size + "/filled-pool").c_str(), SelectFromPool, n), n, false);
+        Sized(benchmark::RegisterBenchmark(("select/" + size + "/on-demand").c_str(), SelectOnDemand, n), n, false);
+    }
+    for (const int operation : {2, 3, 4}) {
+        for (const std::int64_t n : kCounts) {
+            const std::string name = "op" + std::to_string(operation) + "/" + std::to_string(n);
+            Sized(benchmark::RegisterBenchmark((name + "/straightforward").c_str(), ShapeSeries, n, operation,
+                                               kDefectPercent, false),
+                  n, true);
+            Sized(benchmark::RegisterBenchmark((name + "/fast").c_str(), ShapeSeries, n, operation, kDefectPercent,
+                                               true),
+                  n, false);
+        }
+    }
+    // Without defects the trend threshold is 0: the step-by-step trend passes
+    // then exchange about n * n / 4 times.
+    for (const int operation : {2, 3}) {
+        for (const std::int64_t n : {1000, 10000}) {
+            const std::string name = "op" + std::to_string(operation) + "-no-defects/" + std::to_string(n);
+            Sized(benchmark::RegisterBenchmark((name + "/straightforward").c_str(), ShapeSeries, n, operation, 0, false),
+                  n, true);
+            Sized(benchmark::RegisterBenchmark((name + "/fast").c_str(), ShapeSeries, n, operation, 0, true), n, false);
+        }
+    }
+    benchmark::RegisterBenchmark("number_text", NumberText);
+    for (const int operation : {1, 2}) {
+        for (const std::int64_t n : kCounts) {
+            // The plain program at 100,000 measurements with operation 2 would
+            // take minutes for its passes alone; operation 1 has none.
+            if (operation == 2 && n > 10000) continue;
+            const std::string name = "cli/op" + std::to_string(operation) + "/" + std::to_string(n);
+            Sized(benchmark::RegisterBenchmark((name + "/straightforward").c_str(), CliRun, n, operation, true), n,
+                  true);
+            Sized(benchmark::RegisterBenchmark((name + "/fast").c_str(), CliRun, n, operation, false), n, false);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace merivo
+
+int main(int argc, char** argv) {
+    merivo::Register();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
