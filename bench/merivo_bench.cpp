@@ -4,7 +4,8 @@
 //   sample/...            one sample: ComputeSample alone, ComputeSamples in a block
 //   fill/<n>/...          the whole pool of n measurements: one thread as the
 //                         plain run fills it (progress after every sample), and
-//                         the window's parallel fill
+//                         the window's parallel fill; blocks-one-thread is the
+//                         parallel fill's work on one thread
 //   select/<n>/...        the selection alone over a filled pool, and on demand
 //                         (computing the samples it reads); not a pair: the
 //                         pool's cost is in fill/ and cli/
@@ -148,6 +149,18 @@ void FillParallel(benchmark::State& state, std::int64_t count) {
     state.counters["threads"] = HardwareThreadCount();
 }
 
+// The parallel fill's blocks on the calling thread alone: what the shared
+// factors save, apart from the threads.
+void FillBlocksOneThread(benchmark::State& state, std::int64_t count) {
+    X87RunEnvironment fpu;
+    SamplePool pool(static_cast<std::int32_t>(count * SamplesPerMeasurement));
+    for (auto _ : state) {
+        FillSampleRange(PhaseConstantsFor(1), kSeed, kNominal, 0, pool.Entries(), 1);
+        benchmark::DoNotOptimize(pool.Entries().data());
+    }
+    state.SetItemsProcessed(state.iterations() * pool.Length());
+}
+
 // --- The selection. ---
 
 void SelectFromPool(benchmark::State& state, std::int64_t count) {
@@ -246,6 +259,10 @@ void Register() {
         const std::string size = std::to_string(n);
         Sized(benchmark::RegisterBenchmark(("fill/" + size + "/straightforward").c_str(), FillSerial, n), n, true);
         Sized(benchmark::RegisterBenchmark(("fill/" + size + "/fast").c_str(), FillParallel, n), n, false);
+        if (n <= 10000) {
+            Sized(benchmark::RegisterBenchmark(("fill/" + size + "/blocks-one-thread").c_str(), FillBlocksOneThread, n),
+                  n, true);
+        }
     }
     for (const std::int64_t n : kCounts) {
         const std::string size = std::to_string(n);

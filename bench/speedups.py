@@ -6,9 +6,11 @@
 
 For every benchmark named .../straightforward with a .../fast partner, prints
 both real times (for sample/, the time per sample) and the speed-up
-(straightforward time / fast time) as a Markdown table.
+(straightforward time / fast time) as a Markdown table. With
+--benchmark_repetitions, the medians of the repetitions are used.
 """
 import json
+import re
 import sys
 
 UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
@@ -18,15 +20,23 @@ def main(path):
     with open(path) as f:
         results = json.load(f)
     times = {}
+    medians = {}
     for b in results["benchmarks"]:
-        if b.get("run_type", "iteration") != "iteration":
+        aggregate = b.get("run_type") == "aggregate"
+        if aggregate and b.get("aggregate_name") != "median":
             continue
-        name = b["name"].replace("/real_time", "")
+        name = re.sub(r"/(real_time|iterations:\d+)", "", b.get("run_name", b["name"]))
         ms = b["real_time"] * UNIT_MS[b["time_unit"]]
         if name.startswith("sample/"):
             # One sample against a block of them: compare the time per sample.
             ms = 1000.0 / b["items_per_second"]
-        times[name] = (ms, b["iterations"])
+        if aggregate:
+            medians[name] = (ms, b.get("repetitions", 0))
+        else:
+            times[name] = (ms, b["iterations"])
+    # With repetitions, the median of the repetitions stands for the benchmark.
+    times.update(medians)
+    repeated = set(medians)
     print("| step | straightforward | fast | speed-up |")
     print("|---|---:|---:|---:|")
     for name, (slow, slow_iterations) in times.items():
@@ -36,7 +46,7 @@ def main(path):
         if step + "/fast" not in times:
             continue
         fast, _ = times[step + "/fast"]
-        note = " (1 run)" if slow_iterations == 1 else ""
+        note = " (1 run)" if slow_iterations == 1 and step + "/straightforward" not in repeated else ""
         print(f"| {step} | {format_ms(slow)}{note} | {format_ms(fast)} | {slow / fast:.1f}x |")
     if "context" in results:
         c = results["context"]
