@@ -350,16 +350,7 @@ void FastLowHighBlocksPasses(std::span<float> series, float lowerSplitLine, floa
     const auto n = static_cast<std::int64_t>(series.size());
     // The last position takes no part in gathering the low values.
     GatheringPass(series, 0, n - 2, [lowerSplitLine](float v) { return v < lowerSplitLine; });
-    // The search and the start of the second pass exactly as in LowHighBlocksPasses.
-    bool lowBlockFound = false;
-    float lowBlockEnd = 0;
-    for (std::int64_t i = 0; i <= n - 2; ++i) {
-        if (CheckedAt(series, i) < lowerSplitLine) {
-            lowBlockEnd = static_cast<float>(i);
-            lowBlockFound = true;
-        }
-    }
-    const std::int64_t start = lowBlockFound ? static_cast<std::int64_t>(lowBlockEnd + 1.0L) : 0;
+    const std::int64_t start = HighGatheringStart(series, lowerSplitLine);
     GatheringPass(series, start, n - 1, [upperSplitLine](float v) { return v > upperSplitLine; });
 }
 

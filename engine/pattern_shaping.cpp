@@ -46,16 +46,9 @@ void FallingTrendPass(std::span<float> series, long double threshold) {
     }
 }
 
-void LowHighBlocksPasses(std::span<float> series, float lowerSplitLine, float upperSplitLine) {
+std::int64_t HighGatheringStart(std::span<const float> series, float lowerSplitLine) {
     const auto n = static_cast<std::int64_t>(series.size());
-    // The last position takes no part in gathering the low values.
-    for (std::int64_t i = 0; i <= n - 2; ++i) {
-        for (std::int64_t j = i + 1; j <= n - 2; ++j) {
-            if (CheckedAt(series, j) < lowerSplitLine) Exchange(series, i, j);
-        }
-    }
-    // The end of the low block is held in single precision; without any low
-    // value the high values are gathered from the front.
+    // The end of the low block is held in single precision.
     bool lowBlockFound = false;
     float lowBlockEnd = 0;
     for (std::int64_t i = 0; i <= n - 2; ++i) {
@@ -64,7 +57,18 @@ void LowHighBlocksPasses(std::span<float> series, float lowerSplitLine, float up
             lowBlockFound = true;
         }
     }
-    const std::int64_t start = lowBlockFound ? static_cast<std::int64_t>(lowBlockEnd + 1.0L) : 0;
+    return lowBlockFound ? static_cast<std::int64_t>(lowBlockEnd + 1.0L) : 0;
+}
+
+void LowHighBlocksPasses(std::span<float> series, float lowerSplitLine, float upperSplitLine) {
+    const auto n = static_cast<std::int64_t>(series.size());
+    // The last position takes no part in gathering the low values.
+    for (std::int64_t i = 0; i <= n - 2; ++i) {
+        for (std::int64_t j = i + 1; j <= n - 2; ++j) {
+            if (CheckedAt(series, j) < lowerSplitLine) Exchange(series, i, j);
+        }
+    }
+    const std::int64_t start = HighGatheringStart(series, lowerSplitLine);
     for (std::int64_t i = start; i < n; ++i) {
         for (std::int64_t j = i + 1; j < n; ++j) {
             if (CheckedAt(series, j) > upperSplitLine) Exchange(series, i, j);

@@ -22,4 +22,9 @@ void RisingTrendPass(std::span<float> series, long double threshold);
 void FallingTrendPass(std::span<float> series, long double threshold);
 void LowHighBlocksPasses(std::span<float> series, float lowerSplitLine, float upperSplitLine);
 
+// Where the gathering of high values starts once the low values are gathered:
+// one behind the last position before the final one that holds a low value,
+// or the front when there is none.
+std::int64_t HighGatheringStart(std::span<const float> series, float lowerSplitLine);
+
 }  // namespace merivo
