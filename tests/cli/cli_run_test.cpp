@@ -1,4 +1,5 @@
 #include "cli/cli_run.h"
+#include "command_line_runner.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,20 +13,8 @@
 namespace merivo::cli {
 namespace {
 
-struct CliResult {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-CliResult RunCommandLine(std::vector<std::string> arguments, const std::string& localeSeparator = ".") {
-    arguments.insert(arguments.begin(), "merivo-cli");
-    std::vector<const char*> argv;
-    for (const auto& argument : arguments) argv.push_back(argument.c_str());
-    std::ostringstream out, err;
-    const int code = RunCli(static_cast<int>(argv.size()), argv.data(), localeSeparator, out, err);
-    return {code, out.str(), err.str()};
-}
+using testing_support::CliResult;
+using testing_support::RunCommandLine;
 
 std::vector<std::string> Abc(std::vector<std::string> more) {
     std::vector<std::string> arguments = {"--surname", "a", "--first-name", "b", "--patronymic", "c",

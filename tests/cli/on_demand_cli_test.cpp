@@ -17,25 +17,14 @@
 #include <vector>
 
 #include "cli/cli_run.h"
+#include "command_line_runner.h"
 #include "cli/report.h"
 
 namespace merivo::cli {
 namespace {
 
-struct CliResult {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-CliResult RunCommandLine(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "merivo-cli");
-    std::vector<const char*> argv;
-    for (const auto& argument : arguments) argv.push_back(argument.c_str());
-    std::ostringstream out, err;
-    const int code = RunCli(static_cast<int>(argv.size()), argv.data(), ".", out, err);
-    return {code, out.str(), err.str()};
-}
+using testing_support::CliResult;
+using testing_support::RunCommandLine;
 
 std::vector<std::string> Words(const std::string& text) {
     std::istringstream in(text);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_run.h"
+
+namespace merivo::cli::testing_support {
+
+struct CliResult {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+// Runs the command line in-process with the given arguments (without the
+// program name) and the locale's decimal separator.
+inline CliResult RunCommandLine(std::vector<std::string> arguments, const std::string& localeSeparator = ".") {
+    arguments.insert(arguments.begin(), "merivo-cli");
+    std::vector<const char*> argv;
+    for (const auto& argument : arguments) argv.push_back(argument.c_str());
+    std::ostringstream out, err;
+    const int code = RunCli(static_cast<int>(argv.size()), argv.data(), localeSeparator, out, err);
+    return {code, out.str(), err.str()};
+}
+
+}  // namespace merivo::cli::testing_support
