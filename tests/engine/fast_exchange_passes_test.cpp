@@ -108,34 +108,6 @@ const Limits kRealisticLimits[] = {
     {"nominal 1, 100 and 100 percent", 1, true, 100, 100},
 };
 
-TEST(FastExchangePasses, WorkedExamples) {
-    const Series input = {5, 3, 8, 4, 6, 2};
-    struct Case {
-        int operation;
-        long double threshold;
-        Series expected;
-    };
-    const Case cases[] = {
-        {2, 0, {2, 3, 4, 5, 6, 8}},
-        {2, 1, {3, 2, 4, 6, 5, 8}},
-        {3, 0, {8, 6, 5, 4, 3, 2}},
-        {3, 1, {8, 5, 6, 4, 3, 2}},
-    };
-    for (const Case& c : cases) {
-        Series series = input;
-        if (c.operation == 2) FastRisingTrendPass(series, c.threshold);
-        else FastFallingTrendPass(series, c.threshold);
-        EXPECT_EQ(series, c.expected) << "operation " << c.operation << ", threshold "
-                                      << static_cast<double>(c.threshold);
-    }
-    Series blocks = {5, 1, 7, 2, 9, 4, 6, 3};
-    FastLowHighBlocksPasses(blocks, 3.5f, 5.5f);
-    EXPECT_EQ(blocks, (Series{2, 1, 6, 9, 7, 4, 5, 3}));
-    Series lowLast = {5, 1, 7, 2, 9, 4, 6, 0};
-    FastLowHighBlocksPasses(lowLast, 3.5f, 5.5f);
-    EXPECT_EQ(lowLast, (Series{2, 1, 6, 9, 7, 4, 5, 0}));
-}
-
 TEST(FastExchangePasses, EveryDefectPercentageWithRealisticLimits) {
     X87RunEnvironment fpu;
     std::mt19937 rng(20240611);

@@ -1,5 +1,7 @@
 #include "engine/pattern_shaping.h"
 
+#include "engine/fast_exchange_passes.h"
+
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
@@ -25,11 +27,15 @@ TEST(TrendPasses, WorkedExamples) {
         {3, 0, {8, 6, 5, 4, 3, 2}},
         {3, 1, {8, 5, 6, 4, 3, 2}},
     };
-    for (const auto& c : cases) {
-        Series series = input;
-        if (c.operation == 2) RisingTrendPass(series, c.threshold);
-        else FallingTrendPass(series, c.threshold);
-        EXPECT_EQ(series, c.expected) << "operation " << c.operation << ", threshold " << static_cast<double>(c.threshold);
+    // The step-by-step passes and the fast ones give the same orders.
+    for (const bool fast : {false, true}) {
+        for (const auto& c : cases) {
+            Series series = input;
+            if (c.operation == 2) (fast ? FastRisingTrendPass : RisingTrendPass)(series, c.threshold);
+            else (fast ? FastFallingTrendPass : FallingTrendPass)(series, c.threshold);
+            EXPECT_EQ(series, c.expected) << (fast ? "fast " : "") << "operation " << c.operation << ", threshold "
+                                          << static_cast<double>(c.threshold);
+        }
     }
 }
 
@@ -54,13 +60,16 @@ TEST(TrendPasses, ThresholdStaysInExtendedPrecision) {
 }
 
 TEST(LowHighBlocks, WorkedExamples) {
-    Series series = {5, 1, 7, 2, 9, 4, 6, 3};
-    LowHighBlocksPasses(series, 3.5f, 5.5f);
-    EXPECT_EQ(series, (Series{2, 1, 6, 9, 7, 4, 5, 3}));
+    for (const auto passes : {&LowHighBlocksPasses, &FastLowHighBlocksPasses}) {
+        const bool fast = passes == &FastLowHighBlocksPasses;
+        Series series = {5, 1, 7, 2, 9, 4, 6, 3};
+        passes(series, 3.5f, 5.5f);
+        EXPECT_EQ(series, (Series{2, 1, 6, 9, 7, 4, 5, 3})) << (fast ? "fast" : "step by step");
 
-    Series lowAtTheEnd = {5, 1, 7, 2, 9, 4, 6, 0};
-    LowHighBlocksPasses(lowAtTheEnd, 3.5f, 5.5f);
-    EXPECT_EQ(lowAtTheEnd, (Series{2, 1, 6, 9, 7, 4, 5, 0}));
+        Series lowAtTheEnd = {5, 1, 7, 2, 9, 4, 6, 0};
+        passes(lowAtTheEnd, 3.5f, 5.5f);
+        EXPECT_EQ(lowAtTheEnd, (Series{2, 1, 6, 9, 7, 4, 5, 0})) << (fast ? "fast" : "step by step");
+    }
 }
 
 TEST(LowHighBlocks, AllLowButTheLastLeavesTheSecondPassNothing) {

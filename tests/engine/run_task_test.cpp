@@ -26,6 +26,18 @@ RecordingView CompleteRunView(const char* count = "100", const char* defects = "
     return view;
 }
 
+// The message of the failure that ends the run, or a test failure when the
+// run does not fail.
+std::string RunFailure(TaskView& view) {
+    try {
+        RunTask(view);
+    } catch (const TaskError& error) {
+        return error.what();
+    }
+    ADD_FAILURE() << "the run did not fail";
+    return {};
+}
+
 struct CheckCase {
     const char* name;
     std::map<InputField, std::string> fields;
@@ -150,12 +162,7 @@ TEST(RunTask, PoolExhaustionLeavesThePartialSettledList) {
     RecordingView view = CompleteRunView();
     view.fields[InputField::NominalValue] = "0";
     view.meanText = "old";
-    try {
-        RunTask(view);
-        FAIL() << "no failure";
-    } catch (const TaskError& error) {
-        EXPECT_THAT(error.what(), StartsWith("Пул исходных значений исчерпан"));
-    }
+    EXPECT_THAT(RunFailure(view), StartsWith("Пул исходных значений исчерпан"));
     // All samples are 0: the 95 good values are found, no defect ever is.
     EXPECT_EQ(view.settled.size(), 95u);
     EXPECT_TRUE(view.studied.empty());
@@ -175,35 +182,20 @@ TEST(RunTask, HexadecimalNominalFailsItsRealReading) {
     RecordingView view = CompleteRunView();
     view.fields[InputField::NominalValue] = "$1F";
     view.defectsText = "old";
-    try {
-        RunTask(view);
-        FAIL() << "no failure";
-    } catch (const TaskError& error) {
-        EXPECT_STREQ(error.what(), "'$1F' is not a valid floating point value");
-    }
+    EXPECT_EQ(RunFailure(view), "'$1F' is not a valid floating point value");
     EXPECT_EQ(view.defectsText, "old");
     EXPECT_THAT(view.events, ElementsAre("clear settled", "clear studied"));
 }
 
 TEST(RunTask, HexadecimalCountFailsWhenTheDefectsAreCounted) {
     RecordingView view = CompleteRunView("0x64");
-    try {
-        RunTask(view);
-        FAIL() << "no failure";
-    } catch (const TaskError& error) {
-        EXPECT_STREQ(error.what(), "'0x64' is not a valid floating point value");
-    }
+    EXPECT_EQ(RunFailure(view), "'0x64' is not a valid floating point value");
     EXPECT_EQ(view.defectsText, "0");
 }
 
 TEST(RunTask, PoolLengthBeyondSigned32BitsFailsAfterTheDefectCount) {
     RecordingView view = CompleteRunView("2147484", "0");
-    try {
-        RunTask(view);
-        FAIL() << "no failure";
-    } catch (const TaskError& error) {
-        EXPECT_THAT(error.what(), testing::HasSubstr("2147483"));
-    }
+    EXPECT_THAT(RunFailure(view), testing::HasSubstr("2147483"));
     EXPECT_EQ(view.defectsText, "0");
     EXPECT_EQ(view.progressMaximum, 50);  // never set
 }
@@ -211,12 +203,7 @@ TEST(RunTask, PoolLengthBeyondSigned32BitsFailsAfterTheDefectCount) {
 TEST(RunTask, DefectCountThatDoesNotReadBackIsAFailure) {
     // single(2147483647) is 2^31, whose text is no signed 32-bit number.
     RecordingView view = CompleteRunView("2147483647", "100");
-    try {
-        RunTask(view);
-        FAIL() << "no failure";
-    } catch (const TaskError& error) {
-        EXPECT_STREQ(error.what(), "'2147483648' is not a valid integer value");
-    }
+    EXPECT_EQ(RunFailure(view), "'2147483648' is not a valid integer value");
     EXPECT_EQ(view.defectsText, "2147483648");
 }
 
