@@ -13,6 +13,7 @@
 #include "cli/output/atomic_files.h"
 #include "merivo/task.h"
 #include "merivo/task_error.h"
+#include "merivo/usable_cpus.h"
 #include "merivo/utf8_path.h"
 
 namespace merivo::batch {
@@ -97,7 +98,7 @@ public:
 
 private:
     std::ptrdiff_t ComputingAtOnce() const {
-        return settings_.jobs != 0 ? settings_.jobs : std::max(1u, std::thread::hardware_concurrency());
+        return settings_.jobs != 0 ? settings_.jobs : UsableCpuCount();
     }
 
     // Each file waits for the disk to hold it before it takes its place: while

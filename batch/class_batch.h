@@ -16,7 +16,7 @@ struct BatchSettings {
     // The class's settings, for the cells a row leaves empty; the names are not used.
     TaskFields classFields;
     std::string decimalSeparator = ".";
-    // How many students compute at once, 0 for one per hardware thread;
+    // How many students compute at once, 0 for one per usable CPU;
     // beside them, the lists of up to 24 computed ones are written.
     unsigned jobs = 0;
 };

@@ -52,6 +52,7 @@
 #include "merivo/basic_task_view.h"
 #include "merivo/number_text.h"
 #include "merivo/task.h"
+#include "merivo/usable_cpus.h"
 
 namespace merivo {
 namespace {
@@ -144,7 +145,7 @@ void FillParallel(benchmark::State& state, std::int64_t count) {
         benchmark::DoNotOptimize(pool.Entries().data());
     }
     state.SetItemsProcessed(state.iterations() * pool.Length());
-    state.counters["threads"] = HardwareThreadCount();
+    state.counters["threads"] = UsableCpuCount();
 }
 
 // The parallel fill's blocks on the calling thread alone: what the shared

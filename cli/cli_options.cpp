@@ -70,7 +70,7 @@ constexpr const char* kOptionsHelp =
     "                            допуск/Lower, Брак/Defects, Операция/Operation) into DIR/<full name>/\n"
     "                            studied.txt and settled.txt, then DIR/answers.csv and DIR/answers.json;\n"
     "                            needs --out; the task options are the class's settings for empty cells\n"
-    "  --jobs N                  With --roster: students computed at once (default: one per hardware thread);\n"
+    "  --jobs N                  With --roster: students computed at once (default: one per usable CPU);\n"
     "                            the lists of up to 24 computed ones are written beside them\n"
     "  -h, --help                Print this help and exit\n"
     "  --version                 Print the program's name and version and exit\n";

@@ -32,7 +32,7 @@ struct CliOptions {
     bool json = false;
     std::optional<std::string> outDirectory;
     // A class at once: the roster file, and how many students run at once
-    // (0 for every hardware thread). The other task options are then the
+    // (0 for every usable CPU). The other task options are then the
     // class's settings for the cells a row leaves empty.
     std::optional<std::string> rosterFile;
     unsigned jobs = 0;

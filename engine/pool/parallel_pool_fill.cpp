@@ -15,6 +15,7 @@
 #include "engine/fpu/x87.h"
 #include "engine/series/checked_access.h"
 #include "merivo/task_error.h"
+#include "merivo/usable_cpus.h"
 
 namespace merivo {
 namespace {
@@ -191,7 +192,7 @@ void Fill(const PhaseConstants& phase, std::uint32_t seed, float nominal, std::i
         Workers workers(job);
         const X87RunEnvironment environment;
 
-        const unsigned threadCount = threads == 0 ? HardwareThreadCount() : threads;
+        const unsigned threadCount = threads == 0 ? UsableCpuCount() : threads;
         workers.Start(std::min<std::int64_t>(threadCount, job.BlockCount()) - 1);
 
         std::int64_t nextReport = progressInterval;
@@ -215,8 +216,6 @@ void Fill(const PhaseConstants& phase, std::uint32_t seed, float nominal, std::i
 }
 
 }  // namespace
-
-unsigned HardwareThreadCount() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 void FillSampleRange(const PhaseConstants& phase, std::uint32_t seed, float nominal, std::int32_t firstIndex,
                      std::span<float> out, unsigned threads) {

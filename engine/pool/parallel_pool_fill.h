@@ -20,15 +20,12 @@
 
 namespace merivo {
 
-// The threads a fill uses when given 0: every hardware thread, at least one.
-unsigned HardwareThreadCount();
-
 // Called on the calling thread with the number of entries from the start of
 // the pool that are stored.
 using ReportStoredPrefix = std::function<void(std::int32_t storedCount)>;
 
 // Stores ComputeSample(firstIndex + k, ...) as out[k] for every k, using up to
-// `threads` threads (0: HardwareThreadCount()), the calling thread among them.
+// `threads` threads (0: UsableCpuCount()), the calling thread among them.
 // Returns when every entry is stored; a failure on any thread is rethrown here
 // after all threads have stopped. firstIndex + out.size() must not exceed
 // 2^31 - 1.

@@ -97,7 +97,7 @@ public:
 // ends there, with the failure, the settled lines and the progress that the
 // whole scan would have left, except with SerialWholePool.
 enum class PoolStrategy {
-    // The whole pool before the selection, computed on all hardware threads;
+    // The whole pool before the selection, computed on all usable CPUs;
     // the progress moves at every multiple of 10000 samples, in increasing
     // order, on the calling thread. When no sample can be
     // accepted at all, no sample is computed and the progress moves once, to
@@ -125,7 +125,8 @@ enum class ShapingStrategy {
 struct RunOptions {
     PoolStrategy pool = PoolStrategy::ParallelWholePool;
     ShapingStrategy shaping = ShapingStrategy::Fast;
-    // Threads for the samples computed in parallel; 0 for every hardware thread.
+    // Threads for the samples computed in parallel; 0 for every usable CPU
+    // (UsableCpuCount).
     unsigned threads = 0;
 };
 
