@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <new>
-#include <span>
 #include <string>
 
-#include "engine/pool/parallel_pool_fill.h"
-#include "engine/series/checked_access.h"
 #include "merivo/task_error.h"
+#include "merivo/usable_cpus.h"
 #include "merivo/window_text.h"
 
 namespace merivo {
@@ -21,30 +19,39 @@ constexpr const char* kNoMemoryForBlock = MERIVO_WINDOW_TEXT("Недостато
 
 OnDemandSamplePool::OnDemandSamplePool(int controlOperation, std::uint32_t seed, float nominal, std::int32_t length,
                                        unsigned threads)
-    : phase_(PhaseConstantsFor(controlOperation)), seed_(seed), nominal_(nominal), length_(length), threads_(threads) {}
+    : phase_(PhaseConstantsFor(controlOperation)),
+      seed_(seed),
+      nominal_(nominal),
+      length_(length),
+      threads_(threads == 0 ? UsableCpuCount() : threads) {}
 
-float OnDemandSamplePool::At(std::int64_t index) {
-    CheckIndex(index, static_cast<std::size_t>(length_));
-    const std::int64_t offset = index - blockStart_;
-    if (offset < 0 || offset >= static_cast<std::int64_t>(block_.size())) {
-        ComputeBlockAt(index);
-        return CheckedAt(std::span<const float>(block_), 0);
-    }
-    return CheckedAt(std::span<const float>(block_), offset);
+void OnDemandSamplePool::ReadUpTo(std::int64_t end) {
+    if (stream_) stream_->ReadUpTo(end);
+    else plannedEnd_ = std::max(plannedEnd_, end);
 }
 
-void OnDemandSamplePool::ComputeBlockAt(std::int64_t index) {
-    const auto size = static_cast<std::size_t>(std::min<std::int64_t>(nextBlockSize_, length_ - index));
-    try {
-        block_.resize(size);
-    } catch (const std::bad_alloc&) {
-        throw TaskError(kNoMemoryForBlock, {std::to_string(size)});
+std::int64_t OnDemandSamplePool::ComputedCount() const { return singles_ + (stream_ ? stream_->ComputedCount() : 0); }
+
+float OnDemandSamplePool::AtOutsidePiece(std::int64_t index) {
+    const bool nextInOrder = stream_ ? index == pieceFirst_ + static_cast<std::int64_t>(piece_.size()) : true;
+    if (!nextInOrder) {
+        ++singles_;
+        return ComputeSample(static_cast<std::int32_t>(index), seed_, phase_, nominal_);
     }
-    blockStart_ = index;
-    const unsigned threads = size >= static_cast<std::size_t>(kParallelBlock) ? threads_ : 1u;
-    FillSampleRange(phase_, seed_, nominal_, static_cast<std::int32_t>(index), block_, threads);
-    computed_ += static_cast<std::int64_t>(size);
-    nextBlockSize_ = std::min(kLargestBlock, nextBlockSize_ * 2);
+    if (!stream_) {
+        // The stream starts at the first read.
+        try {
+            stream_ = std::make_unique<SampleStream>(phase_, seed_, nominal_, index, length_, threads_);
+        } catch (const std::bad_alloc&) {
+            throw TaskError(kNoMemoryForBlock,
+                            {std::to_string(SampleStream::kSlotCount * std::int64_t{SampleStream::kPieceSize})});
+        }
+        stream_->ReadUpTo(plannedEnd_);
+    }
+    const SampleStream::Piece piece = stream_->Next();
+    pieceFirst_ = piece.first;
+    piece_ = piece.samples;
+    return CheckedAt(piece_, index - pieceFirst_);
 }
 
 }  // namespace merivo

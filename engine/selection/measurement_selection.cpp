@@ -1,10 +1,13 @@
 #include "engine/selection/measurement_selection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
 
 #include "engine/pool/on_demand_pool.h"
 #include "engine/selection/acceptance_progress.h"
+#include "engine/selection/sample_need.h"
 #include "engine/series/checked_access.h"
 #include "engine/text/number_line_batch.h"
 #include "merivo/number_text.h"
@@ -74,12 +77,68 @@ void ThrowPoolExhausted(std::int64_t poolLength, std::int64_t accepted, std::int
 
 namespace {
 
-// The scan itself, over any source of the pool's entries: `read` gives the
-// entry at an index below poolLength.
-template <typename Read>
-void SelectFrom(Read&& read, std::int64_t poolLength, const SelectionLimits& limits, std::span<float> studied,
-                std::span<float> settled, TaskView& view, std::string_view decimalSeparator,
-                const std::optional<SampleRange>& samplesRange, AcceptanceProgress* progress) {
+// A filled pool: the scan reads it as it stands.
+class FilledPoolSource {
+public:
+    explicit FilledPoolSource(std::span<const float> pool) : pool_(pool) {}
+    std::int64_t Length() const { return static_cast<std::int64_t>(pool_.size()); }
+    float Read(std::int64_t index) const { return CheckedAt(pool_, index); }
+
+private:
+    std::span<const float> pool_;
+};
+
+// Samples on demand: the scan also tells the pool how far it will read at
+// least, from what it has seen, so that the pool computes about what is read
+// and computes it ahead of the reads.
+class OnDemandSource {
+public:
+    explicit OnDemandSource(OnDemandSamplePool& pool) : pool_(pool) {}
+    std::int64_t Length() const { return pool_.Length(); }
+    float Read(std::int64_t index) const { return pool_.At(index); }
+
+    // Called before the candidate at `index` is read.
+    void BeforeRead(std::int64_t index, std::int64_t accepted, std::int64_t count, std::int32_t goodCount) {
+        if (index < replanAt_) return;
+        const std::int64_t read = index - kFirstCandidate;
+        const bool goodPhase = accepted < goodCount;
+        if (goodPhase) goodPhaseRead_ = read;
+        const ScanTally tally{read, goodPhaseRead_, goodPhase ? accepted : goodCount,
+                              defectHitsInGoodPhase_ + (goodPhase ? 0 : accepted - goodCount)};
+        const std::int64_t stillGood = goodPhase ? goodCount - accepted : 0;
+        const std::int64_t stillDefective = count - std::max<std::int64_t>(accepted, goodCount);
+        const std::int64_t end =
+            index + std::max<std::int64_t>(1, LeastReadsStillNeeded(tally, stillGood, stillDefective));
+        pool_.ReadUpTo(end);
+        replanAt_ = std::min(end, index + kReplanInterval);
+    }
+
+    // A candidate of the good phase that was not accepted there.
+    void RejectedInGoodPhase(float candidate, const SelectionLimits& limits) {
+        if (IsAccepted(candidate, limits, true)) ++defectHitsInGoodPhase_;
+    }
+
+    static constexpr std::int64_t kFirstCandidate = 1;
+
+private:
+    // The plan is made again after this many candidates, or where it ends.
+    static constexpr std::int64_t kReplanInterval = 4096;
+
+    OnDemandSamplePool& pool_;
+    std::int64_t replanAt_ = 0;
+    std::int64_t goodPhaseRead_ = 0;
+    std::int64_t defectHitsInGoodPhase_ = 0;
+};
+
+template <typename Source>
+constexpr bool kPlansAhead = std::is_same_v<Source, OnDemandSource>;
+
+// The scan itself, over either source of the pool's entries.
+template <typename Source>
+void SelectFrom(Source& source, const SelectionLimits& limits, std::span<float> studied, std::span<float> settled,
+                TaskView& view, std::string_view decimalSeparator, const std::optional<SampleRange>& samplesRange,
+                AcceptanceProgress* progress) {
+    const std::int64_t poolLength = source.Length();
     const auto count = static_cast<std::int64_t>(studied.size());
     const bool goodPhasePossible = !samplesRange || PhaseCanAccept(*samplesRange, limits, false);
     const bool defectPhasePossible = !samplesRange || PhaseCanAccept(*samplesRange, limits, true);
@@ -95,8 +154,14 @@ void SelectFrom(Read&& read, std::int64_t poolLength, const SelectionLimits& lim
                 }
                 ThrowPoolExhausted(poolLength, accepted, count);
             }
-            const float candidate = read(candidateIndex);
-            if (!IsAccepted(candidate, limits, defectPhase)) continue;
+            if constexpr (kPlansAhead<Source>) source.BeforeRead(candidateIndex, accepted, count, limits.goodCount);
+            const float candidate = source.Read(candidateIndex);
+            if (!IsAccepted(candidate, limits, defectPhase)) {
+                if constexpr (kPlansAhead<Source>) {
+                    if (!defectPhase) source.RejectedInGoodPhase(candidate, limits);
+                }
+                continue;
+            }
             const float settledValue = SettledValue(candidate, accepted);
             CheckedAt(settled, accepted) = settledValue;
             settledLines.Add(settledValue);
@@ -122,15 +187,15 @@ void SelectFrom(Read&& read, std::int64_t poolLength, const SelectionLimits& lim
 void SelectMeasurements(std::span<const float> pool, const SelectionLimits& limits, std::span<float> studied,
                         std::span<float> settled, TaskView& view, std::string_view decimalSeparator,
                         const std::optional<SampleRange>& samplesRange) {
-    SelectFrom([pool](std::int64_t index) { return CheckedAt(pool, index); }, static_cast<std::int64_t>(pool.size()),
-               limits, studied, settled, view, decimalSeparator, samplesRange, nullptr);
+    FilledPoolSource source(pool);
+    SelectFrom(source, limits, studied, settled, view, decimalSeparator, samplesRange, nullptr);
 }
 
 void SelectMeasurements(OnDemandSamplePool& pool, const SelectionLimits& limits, std::span<float> studied,
                         std::span<float> settled, TaskView& view, std::string_view decimalSeparator,
                         const std::optional<SampleRange>& samplesRange, AcceptanceProgress* progress) {
-    SelectFrom([&pool](std::int64_t index) { return pool.At(index); }, pool.Length(), limits, studied, settled, view,
-               decimalSeparator, samplesRange, progress);
+    OnDemandSource source(pool);
+    SelectFrom(source, limits, studied, settled, view, decimalSeparator, samplesRange, progress);
 }
 
 }  // namespace merivo

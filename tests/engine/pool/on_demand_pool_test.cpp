@@ -22,14 +22,17 @@ using testing_support::SerialPool;
 
 TEST(OnDemandSamplePool, ReadsAsThePoolInOrderAndOutOfOrder) {
     X87RunEnvironment fpu;
-    // Long enough for the blocks computed on several threads.
     constexpr std::int32_t kLength = 400000;
     const std::vector<float> pool = SerialPool(4, 3735928559u, 100.0f, kLength);
-    OnDemandSamplePool onDemand(4, 3735928559u, 100.0f, kLength);
-    EXPECT_EQ(onDemand.Length(), kLength);
-    std::vector<float> read(kLength);
-    for (std::int32_t i = 0; i < kLength; ++i) read[static_cast<std::size_t>(i)] = onDemand.At(i);
-    EXPECT_TRUE(SameBits(read, pool));
+    for (const unsigned threads : {1u, 0u}) {
+        OnDemandSamplePool onDemand(4, 3735928559u, 100.0f, kLength, threads);
+        EXPECT_EQ(onDemand.Length(), kLength);
+        // Far enough ahead for the samples to be computed on several threads.
+        onDemand.ReadUpTo(kLength);
+        std::vector<float> read(kLength);
+        for (std::int32_t i = 0; i < kLength; ++i) read[static_cast<std::size_t>(i)] = onDemand.At(i);
+        EXPECT_TRUE(SameBits(read, pool)) << threads;
+    }
 
     std::mt19937 rng(1);
     OnDemandSamplePool jumping(4, 3735928559u, 100.0f, kLength);
@@ -37,15 +40,24 @@ TEST(OnDemandSamplePool, ReadsAsThePoolInOrderAndOutOfOrder) {
         const auto i = static_cast<std::int32_t>(rng() % kLength);
         ASSERT_EQ(std::bit_cast<std::uint32_t>(jumping.At(i)), std::bit_cast<std::uint32_t>(pool[i])) << i;
     }
+    // Reads in order after the jumps.
+    for (std::int32_t i = 5000; i < 20000; ++i) {
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(jumping.At(i)), std::bit_cast<std::uint32_t>(pool[i])) << i;
+    }
 }
 
-TEST(OnDemandSamplePool, ComputesAboutWhatIsRead) {
+TEST(OnDemandSamplePool, ComputesWhatTheReaderSaidAndSmallPiecesBeyond) {
     X87RunEnvironment fpu;
-    OnDemandSamplePool pool(1, 42u, 5.0f, 2147483000);
-    for (std::int64_t i = 1; i <= 100; ++i) pool.At(i);
-    EXPECT_LE(pool.ComputedCount(), OnDemandSamplePool::kFirstBlock);
-    for (std::int64_t i = 101; i <= 300000; ++i) pool.At(i);
-    EXPECT_LT(pool.ComputedCount(), 2 * 300001 + OnDemandSamplePool::kFirstBlock);
+    OnDemandSamplePool unsaid(1, 42u, 5.0f, 2147483000);
+    for (std::int64_t i = 1; i <= 100; ++i) unsaid.At(i);
+    EXPECT_EQ(unsaid.ComputedCount(), SampleStream::kSmallestPiece);
+
+    OnDemandSamplePool said(1, 42u, 5.0f, 2147483000);
+    said.ReadUpTo(300001);  // before the first read, as a selection says it
+    for (std::int64_t i = 1; i <= 300000; ++i) said.At(i);
+    EXPECT_EQ(said.ComputedCount(), 300000);
+    said.At(300001);
+    EXPECT_EQ(said.ComputedCount(), 300000 + SampleStream::kSmallestPiece);
 }
 
 TEST(OnDemandSamplePool, AnIndexOutsideThePoolIsARunFailure) {

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
 #include <vector>
 
 #include "engine/pool/sample_pool.h"
@@ -13,6 +18,22 @@ inline std::vector<float> SerialPool(int operation, std::uint32_t seed, float no
     std::vector<float> pool(static_cast<std::size_t>(length));
     FillSamplePool(operation, seed, nominal, pool, [](std::int32_t) {});
     return pool;
+}
+
+// A nominal value at which exactly one sample of the pool overflows single
+// precision: found from the largest and the next largest sample of nominal 1.
+inline std::optional<float> NominalOverflowingOnce(int operation, std::uint32_t seed, std::int32_t length) {
+    const std::vector<float> unit = SerialPool(operation, seed, 1.0f, length);
+    std::vector<float> sorted = unit;
+    std::sort(sorted.begin(), sorted.end(), std::greater<float>());
+    const long double top = sorted[0];
+    const long double next = sorted[1];
+    if (top - next < 1e-5L) return std::nullopt;
+    const auto nominal =
+        static_cast<float>(static_cast<long double>(std::numeric_limits<float>::max()) * 2 / (top + next));
+    const std::vector<float> pool = SerialPool(operation, seed, nominal, length);
+    if (std::count_if(pool.begin(), pool.end(), [](float v) { return std::isinf(v); }) != 1) return std::nullopt;
+    return nominal;
 }
 
 }  // namespace merivo::testing_support
