@@ -1,4 +1,4 @@
-#include "app/application_setup.h"
+#include "application_setup.h"
 
 #include <iostream>
 
@@ -10,8 +10,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "merivo/ui/translations/window_language.h"
 #include "merivo/version.h"
-#include "ui/translations/window_language.h"
 
 namespace merivo {
 

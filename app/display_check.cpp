@@ -1,11 +1,11 @@
-#include "app/display_check.h"
+#include "merivo/app/display_check.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <system_error>
 
-#include "cli/window_defaults_call.h"
+#include "merivo/batch/window_defaults_call.h"
 
 namespace merivo {
 
@@ -35,7 +35,7 @@ std::string ShellWord(const std::string& word) {
     return quoted + "'";
 }
 
-std::string WhatTheCallChanges(const cli::WindowDefaultsCall& call) {
+std::string WhatTheCallChanges(const batch::WindowDefaultsCall& call) {
     if (call.raised.empty()) return "The task the window starts with, on the command line:\n";
     std::string window, instead;
     for (const auto& raised : call.raised) {
@@ -58,7 +58,7 @@ bool DisplayAvailable() { return Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set
 // The task the window starts with as a call of cliPath, and what the call
 // changes in it.
 std::string CallNotice(const std::string& cliPath) {
-    const cli::WindowDefaultsCall call = cli::RunnableWindowDefaultsCall();
+    const batch::WindowDefaultsCall call = batch::RunnableWindowDefaultsCall();
     std::string command = ShellWord(cliPath);
     for (const std::string& argument : call.arguments) command += " " + ShellWord(argument);
     return WhatTheCallChanges(call) + command + "\n";

@@ -7,14 +7,14 @@
 
 #include <QApplication>
 
-#include "app/application_setup.h"
-#include "app/display_check.h"
-#include "app/platform_start_guard.h"
-#include "app/program_options.h"
-#include "ui/chart_window/control_chart_window.h"
-#include "ui/main_window/generic_error_display.h"
-#include "ui/main_window/main_window.h"
-#include "ui/main_window/window_dialogs.h"
+#include "application_setup.h"
+#include "merivo/app/display_check.h"
+#include "merivo/app/platform_start_guard.h"
+#include "merivo/app/program_options.h"
+#include "merivo/ui/chart_window/control_chart_window.h"
+#include "merivo/ui/main_window/generic_error_display.h"
+#include "merivo/ui/main_window/main_window.h"
+#include "merivo/ui/main_window/window_dialogs.h"
 
 namespace {
 

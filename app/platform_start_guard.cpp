@@ -1,4 +1,4 @@
-#include "app/platform_start_guard.h"
+#include "merivo/app/platform_start_guard.h"
 
 #include <cstdio>
 #include <cstdlib>

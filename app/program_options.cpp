@@ -1,4 +1,4 @@
-#include "app/program_options.h"
+#include "merivo/app/program_options.h"
 
 #include <string_view>
 

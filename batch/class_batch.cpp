@@ -1,4 +1,4 @@
-#include "batch/class_batch.h"
+#include "merivo/batch/class_batch.h"
 
 #include <algorithm>
 #include <exception>
@@ -7,14 +7,14 @@
 #include <thread>
 #include <variant>
 
-#include "batch/headless_task_view.h"
-#include "batch/places.h"
-#include "batch/saved_list.h"
-#include "cli/output/atomic_files.h"
+#include "merivo/batch/headless_task_view.h"
+#include "merivo/batch/saved_list.h"
+#include "merivo/output/atomic_files.h"
 #include "merivo/task.h"
 #include "merivo/task_error.h"
 #include "merivo/usable_cpus.h"
 #include "merivo/utf8_path.h"
+#include "places.h"
 
 namespace merivo::batch {
 namespace {

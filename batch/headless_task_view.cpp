@@ -1,4 +1,4 @@
-#include "batch/headless_task_view.h"
+#include "merivo/batch/headless_task_view.h"
 
 #include "merivo/number_text.h"
 

@@ -1,11 +1,11 @@
-#include "batch/saved_list.h"
+#include "merivo/batch/saved_list.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "cli/output/atomic_files.h"
+#include "merivo/output/atomic_files.h"
 #include "merivo/windows1251.h"
 
 namespace merivo::batch {

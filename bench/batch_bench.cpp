@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "batch/class_batch.h"
+#include "merivo/batch/class_batch.h"
 #include "merivo/roster.h"
 
 namespace {

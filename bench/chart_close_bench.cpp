@@ -28,9 +28,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/charted_run.h"
-#include "ui/chart_window/control_chart_window.h"
-#include "ui/main_window/main_window.h"
-#include "ui/main_window/window_dialogs.h"
+#include "merivo/ui/chart_window/control_chart_window.h"
+#include "merivo/ui/main_window/main_window.h"
+#include "merivo/ui/main_window/window_dialogs.h"
 
 namespace merivo {
 namespace {

@@ -20,9 +20,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/charted_run.h"
-#include "ui/chart_window/chart_overlays.h"
+#include "merivo/ui/chart_window/chart_overlays.h"
+#include "merivo/ui/chart_window/control_chart_window.h"
 #include "ui/chart_window/control_chart_panel.h"
-#include "ui/chart_window/control_chart_window.h"
 
 namespace merivo {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/headless_task_view.h"
+#include "merivo/batch/headless_task_view.h"
 #include "merivo/task.h"
 #include "merivo/task_fields.h"
 

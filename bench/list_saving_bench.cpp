@@ -23,8 +23,8 @@
 
 #include "bench/charted_run.h"
 #include "bench/window_bench.h"
+#include "merivo/ui/main_window/main_window.h"
 #include "ui/main_window/list_file.h"
-#include "ui/main_window/main_window.h"
 #include "ui/main_window/reference_list_file.h"
 
 namespace merivo {

@@ -38,7 +38,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "cli/cli_run.h"
 #include "engine/fpu/x87.h"
 #include "engine/limits/tolerance_limits.h"
 #include "engine/pool/on_demand_pool.h"
@@ -50,6 +49,7 @@
 #include "engine/shaping/pattern_shaping.h"
 #include "engine/text/reference_number_text.h"
 #include "merivo/basic_task_view.h"
+#include "merivo/cli/cli_run.h"
 #include "merivo/number_text.h"
 #include "merivo/task.h"
 #include "merivo/usable_cpus.h"

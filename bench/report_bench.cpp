@@ -21,11 +21,11 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include "batch/headless_task_view.h"
 #include "cli/report.h"
 #include "engine/fpu/shielded_view.h"
 #include "engine/fpu/x87.h"
 #include "engine/text/number_line_batch.h"
+#include "merivo/batch/headless_task_view.h"
 #include "merivo/number_text.h"
 
 namespace merivo {

@@ -13,9 +13,9 @@
 #include <QRadioButton>
 #include <QString>
 
-#include "ui/main_window/main_window.h"
+#include "merivo/ui/main_window/main_window.h"
+#include "merivo/ui/main_window/window_dialogs.h"
 #include "ui/main_window/up_down.h"
-#include "ui/main_window/window_dialogs.h"
 
 namespace merivo {
 

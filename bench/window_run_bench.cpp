@@ -30,9 +30,9 @@
 #include "bench/window_bench.h"
 #include "merivo/task.h"
 #include "merivo/task_error.h"
-#include "ui/main_window/line_list.h"
-#include "ui/main_window/main_window.h"
-#include "ui/main_window/window_dialogs.h"
+#include "merivo/ui/main_window/line_list.h"
+#include "merivo/ui/main_window/main_window.h"
+#include "merivo/ui/main_window/window_dialogs.h"
 
 namespace merivo {
 namespace {

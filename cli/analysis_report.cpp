@@ -1,4 +1,4 @@
-#include "cli/analysis_report.h"
+#include "analysis_report.h"
 
 #include <charconv>
 #include <optional>

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "batch/headless_task_view.h"
-#include "cli/cli_options.h"
+#include "cli_options.h"
+#include "merivo/batch/headless_task_view.h"
 
 namespace merivo::cli {
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "cli/chart_file_output.h"
-#include "ui/chart_window/chart_file_module.h"
+#include "chart_file_output.h"
+#include "merivo/chart_module/chart_file_module.h"
 
 namespace merivo::cli {
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/chart_file_output.h"
+#include "chart_file_output.h"
 
 namespace merivo::cli {
 

@@ -1,4 +1,4 @@
-#include "cli/cli_options.h"
+#include "cli_options.h"
 
 #include <algorithm>
 #include <array>
@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/chart_file_output.h"
-#include "cli/version_text.h"
-#include "cli/window_defaults_call.h"
+#include "chart_file_output.h"
+#include "merivo/batch/window_defaults_call.h"
 #include "merivo/number_text.h"
+#include "version_text.h"
 
 namespace merivo::cli {
 namespace {
@@ -417,14 +417,14 @@ std::variant<std::vector<std::string>, CliExit> ExpandWindowDefaults(std::vector
         if (NamesOption(argument, "--roster")) {
             return UsageError("option --window-defaults cannot go with --roster: the roster gives the names");
         }
-        for (const std::string& option : WindowDefaultsInputOptions()) {
+        for (const std::string& option : batch::WindowDefaultsInputOptions()) {
             if (NamesOption(argument, option)) {
                 return UsageError("option --window-defaults sets the input options itself; " + option +
                                   " cannot go with it");
             }
         }
     }
-    const WindowDefaultsCall call = RunnableWindowDefaultsCall();
+    const batch::WindowDefaultsCall call = batch::RunnableWindowDefaultsCall();
     arguments.insert(arguments.begin() + 1, call.arguments.begin(), call.arguments.end());
     return arguments;
 }

@@ -1,19 +1,19 @@
-#include "cli/cli_run.h"
+#include "merivo/cli/cli_run.h"
 
 #include <clocale>
 #include <filesystem>
 #include <new>
 #include <optional>
 
-#include "batch/headless_task_view.h"
-#include "batch/saved_list.h"
-#include "cli/chart_file_output.h"
-#include "cli/cli_options.h"
-#include "cli/report.h"
-#include "cli/roster_run.h"
+#include "chart_file_output.h"
+#include "cli_options.h"
+#include "merivo/batch/headless_task_view.h"
+#include "merivo/batch/saved_list.h"
 #include "merivo/control_chart_analysis.h"
 #include "merivo/task_error.h"
 #include "merivo/utf8_path.h"
+#include "report.h"
+#include "roster_run.h"
 
 namespace merivo::cli {
 namespace {

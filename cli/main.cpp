@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
-#include "cli/output/standard_output.h"
-#include "cli/process_start.h"
+#include "merivo/cli/cli_run.h"
+#include "merivo/output/standard_output.h"
+#include "process_start.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments = merivo::cli::ProgramArguments(argc, argv);

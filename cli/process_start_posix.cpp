@@ -2,8 +2,8 @@
 
 #include <clocale>
 
-#include "cli/cli_run.h"
-#include "cli/process_start.h"
+#include "merivo/cli/cli_run.h"
+#include "process_start.h"
 
 namespace merivo::cli {
 

@@ -8,7 +8,7 @@
 
 #include <cwchar>
 
-#include "cli/process_start.h"
+#include "process_start.h"
 
 namespace merivo::cli {
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/report.h"
+#include "report.h"
 
 #include <cstddef>
 #include <ostream>
@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/analysis_report.h"
-#include "cli/version_text.h"
+#include "analysis_report.h"
+#include "version_text.h"
 
 namespace merivo::cli {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/headless_task_view.h"
+#include "merivo/batch/headless_task_view.h"
 #include "merivo/control_chart_analysis.h"
 
 namespace merivo::cli {

@@ -1,11 +1,11 @@
-#include "cli/roster_run.h"
+#include "roster_run.h"
 
 #include <chrono>
 #include <cstdio>
 #include <exception>
 
-#include "batch/class_batch.h"
-#include "cli/cli_run.h"
+#include "merivo/batch/class_batch.h"
+#include "merivo/cli/cli_run.h"
 #include "merivo/roster.h"
 #include "merivo/utf8_path.h"
 

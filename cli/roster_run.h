@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "cli/cli_options.h"
+#include "cli_options.h"
 
 namespace merivo::cli {
 

@@ -1,4 +1,4 @@
-#include "batch/answer_key.h"
+#include "merivo/batch/answer_key.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

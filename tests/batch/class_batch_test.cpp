@@ -1,4 +1,4 @@
-#include "batch/class_batch.h"
+#include "merivo/batch/class_batch.h"
 
 #include <unistd.h>
 
@@ -14,8 +14,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "batch/headless_task_view.h"
-#include "batch/saved_list.h"
+#include "merivo/batch/headless_task_view.h"
+#include "merivo/batch/saved_list.h"
 #include "merivo/roster.h"
 #include "merivo/task.h"
 #include "merivo/task_error.h"

@@ -1,4 +1,4 @@
-#include "batch/saved_list.h"
+#include "merivo/batch/saved_list.h"
 
 #include <unistd.h>
 

@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "batch/headless_task_view.h"
 #include "cli/analysis_report.h"
 #include "command_line_runner.h"
+#include "merivo/batch/headless_task_view.h"
 #include "merivo/control_chart_analysis.h"
 #include "merivo/task.h"
 #include "merivo/task_fields.h"

@@ -1,4 +1,4 @@
-#include "cli/cli_run.h"
+#include "merivo/cli/cli_run.h"
 
 #include <cerrno>
 #include <cstring>

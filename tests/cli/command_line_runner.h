@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
+#include "merivo/cli/cli_run.h"
 
 namespace merivo::cli::testing_support {
 

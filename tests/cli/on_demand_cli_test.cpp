@@ -19,9 +19,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "cli/cli_run.h"
 #include "cli/report.h"
 #include "command_line_runner.h"
+#include "merivo/cli/cli_run.h"
 #include "support/address_space_limits.h"
 
 namespace merivo::cli {

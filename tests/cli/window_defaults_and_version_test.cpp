@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "cli/window_defaults_call.h"
 #include "command_line_runner.h"
+#include "merivo/batch/window_defaults_call.h"
 #include "merivo/start_defaults.h"
 
 namespace merivo::cli {
@@ -71,7 +71,7 @@ TEST(CliWindowDefaults, RunsTheWindowsStartUpTaskWithTheLeastPassingLimits) {
 }
 
 TEST(CliWindowDefaults, TheRaisedLimitsAreTheOnesTheChecksRefuseAtTheirWindowValue) {
-    const WindowDefaultsCall call = RunnableWindowDefaultsCall();
+    const batch::WindowDefaultsCall call = batch::RunnableWindowDefaultsCall();
     ASSERT_EQ(call.raised.size(), 2u);
     EXPECT_EQ(call.raised[0].option, "--upper");
     EXPECT_EQ(call.raised[1].option, "--lower");

@@ -15,8 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_options.h"
-#include "cli/cli_run.h"
 #include "fuzz_check.h"
+#include "merivo/cli/cli_run.h"
 #include "merivo/number_text.h"
 
 namespace {

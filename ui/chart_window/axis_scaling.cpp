@@ -1,4 +1,4 @@
-#include "ui/chart_window/axis_scaling.h"
+#include "axis_scaling.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <QFontMetricsF>
 #include <QValueAxis>
 
-#include "ui/chart_window/chart_style.h"
-#include "ui/common/number_locale.h"
+#include "chart_style.h"
+#include "merivo/ui/common/number_locale.h"
 
 namespace merivo::ui {
 namespace {

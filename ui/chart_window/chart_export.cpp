@@ -1,4 +1,4 @@
-#include "ui/chart_window/chart_export.h"
+#include "chart_export.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -13,8 +13,8 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 
-#include "ui/chart_window/control_chart_layout.h"
-#include "ui/chart_window/control_chart_panel.h"
+#include "control_chart_panel.h"
+#include "merivo/ui/chart_window/control_chart_layout.h"
 
 namespace merivo::ui {
 namespace {

@@ -1,13 +1,13 @@
-#include "ui/chart_window/chart_file.h"
+#include "chart_file.h"
 
 #include <memory>
 
 #include <QApplication>
 #include <QString>
 
-#include "ui/chart_window/chart_export.h"
-#include "ui/chart_window/control_chart_layout.h"
-#include "ui/chart_window/control_chart_panel.h"
+#include "chart_export.h"
+#include "control_chart_panel.h"
+#include "merivo/ui/chart_window/control_chart_layout.h"
 
 namespace merivo::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/chart_window/chart_file_module.h"
+#include "merivo/chart_module/chart_file_module.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/chart_window/chart_file.h"
+#include "chart_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/chart_window/chart_overlays.h"
+#include "merivo/ui/chart_window/chart_overlays.h"
 
 namespace merivo::ui {
 

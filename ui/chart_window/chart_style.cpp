@@ -1,4 +1,4 @@
-#include "ui/chart_window/chart_style.h"
+#include "chart_style.h"
 
 namespace merivo::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/chart_window/chart_view_setup.h"
+#include "chart_view_setup.h"
 
 #include <QBrush>
 #include <QChart>
@@ -7,7 +7,7 @@
 #include <QLegend>
 #include <QValueAxis>
 
-#include "ui/common/number_locale.h"
+#include "merivo/ui/common/number_locale.h"
 
 namespace merivo::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/chart_window/control_chart_panel.h"
+#include "control_chart_panel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,17 +15,17 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
-#include "ui/chart_window/axis_scaling.h"
-#include "ui/chart_window/chart_style.h"
-#include "ui/chart_window/chart_view_setup.h"
-#include "ui/chart_window/control_chart_layout.h"
-#include "ui/chart_window/histogram_chart.h"
-#include "ui/chart_window/moving_range_chart.h"
-#include "ui/chart_window/plot_area_aligner.h"
-#include "ui/chart_window/reference_lines.h"
-#include "ui/chart_window/rule_marks.h"
-#include "ui/chart_window/title_box.h"
-#include "ui/chart_window/vector_diamonds.h"
+#include "axis_scaling.h"
+#include "chart_style.h"
+#include "chart_view_setup.h"
+#include "histogram_chart.h"
+#include "merivo/ui/chart_window/control_chart_layout.h"
+#include "moving_range_chart.h"
+#include "plot_area_aligner.h"
+#include "reference_lines.h"
+#include "rule_marks.h"
+#include "title_box.h"
+#include "vector_diamonds.h"
 
 namespace merivo::ui {
 namespace {

@@ -15,7 +15,7 @@
 #include <QWidget>
 
 #include "merivo/control_chart_analysis.h"
-#include "ui/chart_window/chart_overlays.h"
+#include "merivo/ui/chart_window/chart_overlays.h"
 
 QT_BEGIN_NAMESPACE
 class QChartView;

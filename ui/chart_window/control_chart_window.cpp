@@ -1,4 +1,4 @@
-#include "ui/chart_window/control_chart_window.h"
+#include "merivo/ui/chart_window/control_chart_window.h"
 
 #include <algorithm>
 
@@ -16,10 +16,10 @@
 #include <QPrinter>
 #include <QVBoxLayout>
 
-#include "ui/chart_window/chart_export.h"
-#include "ui/chart_window/control_chart_panel.h"
-#include "ui/chart_window/histogram_chart.h"
-#include "ui/chart_window/moving_range_chart.h"
+#include "chart_export.h"
+#include "control_chart_panel.h"
+#include "histogram_chart.h"
+#include "moving_range_chart.h"
 
 namespace merivo::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/chart_window/decimated_line.h"
+#include "decimated_line.h"
 
 #include <cmath>
 

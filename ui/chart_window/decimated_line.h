@@ -9,7 +9,7 @@
 
 #include <QPen>
 
-#include "ui/chart_window/plot_overlay.h"
+#include "plot_overlay.h"
 
 namespace merivo::ui {
 

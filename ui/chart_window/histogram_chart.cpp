@@ -1,4 +1,4 @@
-#include "ui/chart_window/histogram_chart.h"
+#include "histogram_chart.h"
 
 #include <algorithm>
 
@@ -6,11 +6,11 @@
 #include <QLineSeries>
 #include <QValueAxis>
 
+#include "axis_scaling.h"
+#include "chart_style.h"
+#include "chart_view_setup.h"
 #include "merivo/histogram.h"
-#include "ui/chart_window/axis_scaling.h"
-#include "ui/chart_window/chart_style.h"
-#include "ui/chart_window/chart_view_setup.h"
-#include "ui/chart_window/title_box.h"
+#include "title_box.h"
 
 namespace merivo::ui {
 namespace {

@@ -1,15 +1,15 @@
-#include "ui/chart_window/moving_range_chart.h"
+#include "moving_range_chart.h"
 
 #include <algorithm>
 
 #include <QValueAxis>
 
-#include "ui/chart_window/axis_scaling.h"
-#include "ui/chart_window/chart_style.h"
-#include "ui/chart_window/chart_view_setup.h"
-#include "ui/chart_window/decimated_line.h"
-#include "ui/chart_window/reference_lines.h"
-#include "ui/chart_window/title_box.h"
+#include "axis_scaling.h"
+#include "chart_style.h"
+#include "chart_view_setup.h"
+#include "decimated_line.h"
+#include "reference_lines.h"
+#include "title_box.h"
 
 namespace merivo::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/chart_window/plot_area_aligner.h"
+#include "plot_area_aligner.h"
 
 #include <algorithm>
 #include <cmath>

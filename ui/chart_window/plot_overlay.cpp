@@ -1,4 +1,4 @@
-#include "ui/chart_window/plot_overlay.h"
+#include "plot_overlay.h"
 
 #include <QChart>
 #include <QFontInfo>

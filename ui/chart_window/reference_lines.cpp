@@ -1,10 +1,10 @@
-#include "ui/chart_window/reference_lines.h"
+#include "reference_lines.h"
 
 #include <QChart>
 #include <QFontMetricsF>
 #include <QPainter>
 
-#include "ui/common/number_locale.h"
+#include "merivo/ui/common/number_locale.h"
 
 namespace merivo::ui {
 namespace {

@@ -8,7 +8,7 @@
 #include <QPen>
 #include <QString>
 
-#include "ui/chart_window/plot_overlay.h"
+#include "plot_overlay.h"
 
 namespace merivo::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/chart_window/rule_marks.h"
+#include "rule_marks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-#include "ui/chart_window/reference_lines.h"
+#include "reference_lines.h"
 
 namespace merivo::ui {
 namespace {

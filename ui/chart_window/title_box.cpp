@@ -1,10 +1,10 @@
-#include "ui/chart_window/title_box.h"
+#include "title_box.h"
 
 #include <QChart>
 #include <QGraphicsRectItem>
 #include <QGraphicsTextItem>
 
-#include "ui/chart_window/chart_style.h"
+#include "chart_style.h"
 
 namespace merivo::ui {
 

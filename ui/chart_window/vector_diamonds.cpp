@@ -1,9 +1,9 @@
-#include "ui/chart_window/vector_diamonds.h"
+#include "vector_diamonds.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
-#include "ui/chart_window/chart_style.h"
+#include "chart_style.h"
 
 namespace merivo::ui {
 

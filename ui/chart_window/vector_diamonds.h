@@ -7,7 +7,7 @@
 #include <QList>
 #include <QPointF>
 
-#include "ui/chart_window/plot_overlay.h"
+#include "plot_overlay.h"
 
 namespace merivo::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/common/number_locale.h"
+#include "merivo/ui/common/number_locale.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "ui/common/window_placement.h"
+#include "merivo/ui/common/window_placement.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "ui/main_window/about_box.h"
+#include "about_box.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,9 +1,9 @@
-#include "ui/main_window/answer_key_model.h"
+#include "answer_key_model.h"
 
 #include <QColor>
 #include <QCoreApplication>
 
-#include "ui/translations/window_language.h"
+#include "merivo/ui/translations/window_language.h"
 
 namespace merivo::ui {
 namespace {

@@ -6,7 +6,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 
-#include "batch/answer_key.h"
+#include "merivo/batch/answer_key.h"
 #include "merivo/roster.h"
 
 namespace merivo::ui {

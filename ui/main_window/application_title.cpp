@@ -1,4 +1,4 @@
-#include "ui/main_window/application_title.h"
+#include "application_title.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

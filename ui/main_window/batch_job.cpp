@@ -1,4 +1,4 @@
-#include "ui/main_window/batch_job.h"
+#include "batch_job.h"
 
 #include <exception>
 

@@ -13,7 +13,7 @@
 #include <QString>
 #include <QTimer>
 
-#include "batch/class_batch.h"
+#include "merivo/batch/class_batch.h"
 #include "merivo/roster.h"
 
 namespace merivo::ui {

@@ -1,13 +1,13 @@
-#include "ui/main_window/generic_error_display.h"
+#include "merivo/ui/main_window/generic_error_display.h"
 
 #include <exception>
 
 #include <QString>
 
+#include "application_title.h"
 #include "merivo/task_error.h"
-#include "ui/main_window/application_title.h"
-#include "ui/main_window/window_dialogs.h"
-#include "ui/translations/window_language.h"
+#include "merivo/ui/main_window/window_dialogs.h"
+#include "merivo/ui/translations/window_language.h"
 
 namespace merivo::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/main_window/group_tab.h"
+#include "group_tab.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,16 +14,16 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "answer_key_model.h"
+#include "application_title.h"
+#include "batch_job.h"
 #include "merivo/roster.h"
 #include "merivo/task.h"
 #include "merivo/task_fields.h"
-#include "ui/main_window/answer_key_model.h"
-#include "ui/main_window/application_title.h"
-#include "ui/main_window/batch_job.h"
-#include "ui/main_window/generic_error_display.h"
-#include "ui/main_window/one_line_edit.h"
-#include "ui/main_window/window_dialogs.h"
-#include "ui/translations/window_language.h"
+#include "merivo/ui/main_window/generic_error_display.h"
+#include "merivo/ui/main_window/window_dialogs.h"
+#include "merivo/ui/translations/window_language.h"
+#include "one_line_edit.h"
 
 namespace merivo::ui {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "batch/class_batch.h"
+#include "merivo/batch/class_batch.h"
 
 class QLabel;
 class QLineEdit;

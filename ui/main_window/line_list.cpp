@@ -1,4 +1,4 @@
-#include "ui/main_window/line_list.h"
+#include "merivo/ui/main_window/line_list.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>

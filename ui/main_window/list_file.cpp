@@ -1,4 +1,4 @@
-#include "ui/main_window/list_file.h"
+#include "list_file.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "ui/main_window/list_stretch.h"
+#include "list_stretch.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/main_window/main_window.h"
+#include "merivo/ui/main_window/main_window.h"
 
 #include <algorithm>
 #include <exception>
@@ -25,21 +25,21 @@
 #include <QTabWidget>
 #include <QTextDocument>
 
+#include "application_title.h"
+#include "group_tab.h"
+#include "list_file.h"
+#include "list_stretch.h"
 #include "merivo/start_defaults.h"
-#include "ui/common/number_locale.h"
-#include "ui/common/window_placement.h"
-#include "ui/main_window/application_title.h"
-#include "ui/main_window/generic_error_display.h"
-#include "ui/main_window/group_tab.h"
-#include "ui/main_window/list_file.h"
-#include "ui/main_window/list_stretch.h"
-#include "ui/main_window/one_line_edit.h"
-#include "ui/main_window/run_beside_window.h"
-#include "ui/main_window/save_name_check.h"
-#include "ui/main_window/scroll_page.h"
-#include "ui/main_window/up_down.h"
-#include "ui/main_window/window_dialogs.h"
-#include "ui/translations/window_language.h"
+#include "merivo/ui/common/number_locale.h"
+#include "merivo/ui/common/window_placement.h"
+#include "merivo/ui/main_window/generic_error_display.h"
+#include "merivo/ui/main_window/window_dialogs.h"
+#include "merivo/ui/translations/window_language.h"
+#include "one_line_edit.h"
+#include "run_beside_window.h"
+#include "save_name_check.h"
+#include "scroll_page.h"
+#include "up_down.h"
 
 namespace merivo::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/main_window/one_line_edit.h"
+#include "one_line_edit.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

@@ -1,4 +1,4 @@
-#include "ui/main_window/reference_list_file.h"
+#include "reference_list_file.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "ui/main_window/run_beside_window.h"
+#include "run_beside_window.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,4 +1,4 @@
-#include "ui/main_window/save_name_check.h"
+#include "save_name_check.h"
 
 #include <QCoreApplication>
 #include <QDir>

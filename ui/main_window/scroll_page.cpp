@@ -1,4 +1,4 @@
-#include "ui/main_window/scroll_page.h"
+#include "scroll_page.h"
 
 namespace merivo::ui {
 

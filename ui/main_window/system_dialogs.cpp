@@ -5,10 +5,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "ui/chart_window/control_chart_window.h"
-#include "ui/main_window/about_box.h"
-#include "ui/main_window/application_title.h"
-#include "ui/main_window/window_dialogs.h"
+#include "about_box.h"
+#include "application_title.h"
+#include "merivo/ui/chart_window/control_chart_window.h"
+#include "merivo/ui/main_window/window_dialogs.h"
 
 namespace merivo::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/main_window/up_down.h"
+#include "up_down.h"
 
 #include <algorithm>
 

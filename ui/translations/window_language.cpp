@@ -1,4 +1,4 @@
-#include "ui/translations/window_language.h"
+#include "merivo/ui/translations/window_language.h"
 
 #include <memory>
 

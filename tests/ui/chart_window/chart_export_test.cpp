@@ -34,10 +34,10 @@
 #include <QValueAxis>
 #include <QtTest>
 
+#include "merivo/ui/chart_window/chart_overlays.h"
+#include "merivo/ui/chart_window/control_chart_window.h"
 #include "support/qprocess_children.h"
-#include "ui/chart_window/chart_overlays.h"
 #include "ui/chart_window/control_chart_panel.h"
-#include "ui/chart_window/control_chart_window.h"
 #include "ui/chart_window/plot_overlay.h"
 #include "ui/chart_window/reference_lines.h"
 

@@ -17,10 +17,10 @@
 #include <QtTest>
 
 #include "merivo/control_chart_analysis.h"
-#include "ui/chart_window/chart_overlays.h"
+#include "merivo/ui/chart_window/chart_overlays.h"
+#include "merivo/ui/chart_window/control_chart_window.h"
 #include "ui/chart_window/chart_style.h"
 #include "ui/chart_window/control_chart_panel.h"
-#include "ui/chart_window/control_chart_window.h"
 #include "ui/chart_window/decimated_line.h"
 #include "ui/chart_window/histogram_chart.h"
 #include "ui/chart_window/moving_range_chart.h"

@@ -2,7 +2,7 @@
 // ShowControlChart and inspects the modal window from a timer that fires
 // inside its modal loop, then closes the window as the user would.
 
-#include "ui/chart_window/control_chart_window.h"
+#include "merivo/ui/chart_window/control_chart_window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,8 +25,8 @@
 #include <QValueAxis>
 #include <QtTest>
 
+#include "merivo/ui/common/window_placement.h"
 #include "tests/ui/screens/screen_in_device_pixels.h"
-#include "ui/common/window_placement.h"
 
 using merivo::ui::FitOntoScreen;
 using merivo::ui::PlaceableArea;

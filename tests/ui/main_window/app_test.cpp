@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/display_check.h"
+#include "merivo/app/display_check.h"
 #include "merivo/start_defaults.h"
 #include "support/qprocess_children.h"
 

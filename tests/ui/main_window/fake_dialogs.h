@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "ui/main_window/window_dialogs.h"
+#include "merivo/ui/main_window/window_dialogs.h"
 
 namespace merivo::ui::testing_support {
 

@@ -25,15 +25,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "batch/headless_task_view.h"
 #include "fake_dialogs.h"
 #include "merivo/basic_task_view.h"
+#include "merivo/batch/headless_task_view.h"
 #include "merivo/roster.h"
 #include "merivo/task.h"
 #include "merivo/task_error.h"
+#include "merivo/ui/main_window/main_window.h"
 #include "ui/main_window/answer_key_model.h"
 #include "ui/main_window/list_file.h"
-#include "ui/main_window/main_window.h"
 
 using merivo::ui::GroupTab;
 using merivo::ui::testing_support::FakeDialogs;

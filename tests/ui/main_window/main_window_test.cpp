@@ -4,7 +4,7 @@
 // should leave in the window come from an independent run of the engine
 // through a small recording TaskView.
 
-#include "ui/main_window/main_window.h"
+#include "merivo/ui/main_window/main_window.h"
 
 #include <sys/resource.h>
 
@@ -50,12 +50,12 @@
 #include "merivo/start_defaults.h"
 #include "merivo/task.h"
 #include "merivo/task_error.h"
+#include "merivo/ui/main_window/generic_error_display.h"
+#include "merivo/ui/main_window/line_list.h"
+#include "merivo/ui/main_window/window_dialogs.h"
 #include "ui/main_window/application_title.h"
-#include "ui/main_window/generic_error_display.h"
-#include "ui/main_window/line_list.h"
 #include "ui/main_window/save_name_check.h"
 #include "ui/main_window/up_down.h"
-#include "ui/main_window/window_dialogs.h"
 #include "window_test_support.h"
 
 using merivo::InputField;

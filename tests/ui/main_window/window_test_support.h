@@ -27,9 +27,9 @@
 #include "merivo/start_defaults.h"
 #include "merivo/task.h"
 #include "merivo/task_error.h"
-#include "ui/main_window/main_window.h"
+#include "merivo/ui/main_window/main_window.h"
+#include "merivo/ui/main_window/window_dialogs.h"
 #include "ui/main_window/up_down.h"
-#include "ui/main_window/window_dialogs.h"
 
 namespace window_test {
 

@@ -2,7 +2,7 @@
 // English window with no Russian text left on it, the engine's messages in
 // the window's language, and Qt's own texts in the same language.
 
-#include "ui/translations/window_language.h"
+#include "merivo/ui/translations/window_language.h"
 
 #include <vector>
 
@@ -21,11 +21,11 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "ui/chart_window/control_chart_window.h"
+#include "merivo/ui/chart_window/control_chart_window.h"
+#include "merivo/ui/main_window/main_window.h"
+#include "merivo/ui/main_window/window_dialogs.h"
 #include "ui/main_window/about_box.h"
-#include "ui/main_window/main_window.h"
 #include "ui/main_window/up_down.h"
-#include "ui/main_window/window_dialogs.h"
 
 using merivo::ui::ChooseWindowLanguage;
 using merivo::ui::InstallWindowLanguage;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace merivo::cli {
+namespace merivo::batch {
 
 // The command-line call that runs the task a new main window starts with.
 // The window starts with values that its "Старт" refuses (both known limits
@@ -24,4 +24,4 @@ WindowDefaultsCall RunnableWindowDefaultsCall();
 // The input options of the call, which --window-defaults stands for.
 const std::vector<std::string>& WindowDefaultsInputOptions();
 
-}  // namespace merivo::cli
+}  // namespace merivo::batch

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/answer_key.h"
+#include "merivo/batch/answer_key.h"
 #include "merivo/roster.h"
 #include "merivo/task_fields.h"
 

@@ -14,7 +14,7 @@
 #include <mutex>
 #include <string>
 
-#include "cli/output/output_platform.h"
+#include "output_platform.h"
 
 namespace merivo::output::platform {
 namespace {

@@ -1,8 +1,8 @@
-#include "cli/window_defaults_call.h"
+#include "merivo/batch/window_defaults_call.h"
 
 #include "merivo/start_defaults.h"
 
-namespace merivo::cli {
+namespace merivo::batch {
 namespace {
 
 std::string StartText(InputField field) { return std::string(StartFieldText(field)); }
@@ -47,4 +47,4 @@ const std::vector<std::string>& WindowDefaultsInputOptions() {
     return options;
 }
 
-}  // namespace merivo::cli
+}  // namespace merivo::batch

@@ -2,7 +2,7 @@
 // every target as it was, and leaves no temporary file behind, whether it
 // fails, is abandoned or is ended by a signal (those in a child process).
 
-#include "cli/output/atomic_files.h"
+#include "merivo/output/atomic_files.h"
 
 #ifndef _WIN32
 #include <signal.h>
@@ -24,7 +24,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/output/output_platform.h"
+#include "output/output_platform.h"
 
 namespace merivo::output {
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/output/atomic_files.h"
+#include "merivo/output/atomic_files.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,7 +8,7 @@
 #include <random>
 #include <set>
 
-#include "cli/output/output_platform.h"
+#include "output_platform.h"
 
 namespace merivo::output {
 namespace {

@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "merivo/task.h"
-#include "ui/main_window/line_list.h"
+#include "merivo/ui/main_window/line_list.h"
 
 class QAction;
 class QCheckBox;

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "cli/output/output_platform.h"
+#include "output_platform.h"
 
 namespace merivo::output::platform {
 namespace {

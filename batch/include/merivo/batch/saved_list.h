@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "batch/headless_task_view.h"
+#include "merivo/batch/headless_task_view.h"
 
 namespace merivo::batch {
 

@@ -12,9 +12,9 @@
 #include <QRect>
 #include <QSize>
 
-#include "ui/chart_window/chart_overlays.h"
-#include "ui/chart_window/control_chart_layout.h"
-#include "ui/common/window_placement.h"
+#include "merivo/ui/chart_window/chart_overlays.h"
+#include "merivo/ui/chart_window/control_chart_layout.h"
+#include "merivo/ui/common/window_placement.h"
 
 QT_BEGIN_NAMESPACE
 class QAction;

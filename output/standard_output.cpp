@@ -1,10 +1,10 @@
-#include "cli/output/standard_output.h"
+#include "merivo/output/standard_output.h"
 
 #include <streambuf>
 #include <string>
 #include <string_view>
 
-#include "cli/output/output_platform.h"
+#include "output_platform.h"
 
 namespace merivo::output {
 
