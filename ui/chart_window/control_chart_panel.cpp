@@ -24,6 +24,7 @@
 #include "plot_area_aligner.h"
 #include "reference_lines.h"
 #include "rule_marks.h"
+#include "shrinkable_chart_view.h"
 #include "title_box.h"
 #include "vector_diamonds.h"
 
@@ -34,6 +35,9 @@ namespace {
 // for the moving-range chart, and of the width beside one for the histogram.
 constexpr int kIndividualsHeightShare = 2;
 constexpr int kIndividualsWidthShare = 2;
+// The least size of the individuals chart; with the moving-range chart and
+// the histogram at their least sizes the window still fits a 640 x 480 screen.
+constexpr QSize kIndividualsLeastSize(200, 150);
 
 QImage MakeDiamond() {
     QImage image(kDiamondSize, kDiamondSize, QImage::Format_ARGB32_Premultiplied);
@@ -106,9 +110,8 @@ ControlChartPanel::~ControlChartPanel() = default;
 void ControlChartPanel::BuildIndividualsChart() {
     auto* chart = new QChart;
     chart->setObjectName(QStringLiteral("Chart1"));
-    individualsView_ = new QChartView(chart, this);
+    individualsView_ = new ShrinkableChartView(chart, kIndividualsLeastSize, this);
     individualsView_->setObjectName(QStringLiteral("Chart1"));
-    individualsView_->setFrameShape(QFrame::NoFrame);
     StyleChart(chart, ControlChartCaption());
     axisX_ = AddValueAxis(chart, Qt::AlignBottom, "AxisX");
     axisY_ = AddValueAxis(chart, Qt::AlignLeft, "AxisY");

@@ -19,6 +19,9 @@ namespace {
 constexpr double kCurveReach = 4.0;
 constexpr int kCurvePoints = 161;
 
+// The least room the histogram keeps beside the individuals chart.
+constexpr QSize kLeastSize(120, 150);
+
 QLineSeries* AddLine(QChart* chart, QValueAxis* x, QValueAxis* y, const char* name, const QPen& pen) {
     auto* series = new QLineSeries;
     series->setObjectName(QString::fromLatin1(name));
@@ -31,9 +34,8 @@ QLineSeries* AddLine(QChart* chart, QValueAxis* x, QValueAxis* y, const char* na
 
 }  // namespace
 
-HistogramChartView::HistogramChartView(QWidget* parent) : QChartView(new QChart, parent) {
+HistogramChartView::HistogramChartView(QWidget* parent) : ShrinkableChartView(new QChart, kLeastSize, parent) {
     setObjectName(QStringLiteral("HistogramChart"));
-    setFrameShape(QFrame::NoFrame);
     QChart* chart = this->chart();
     StyleChart(chart, tr(kHistogramChartTitle));
     axisX_ = AddValueAxis(chart, Qt::AlignBottom, "HistogramAxisX");

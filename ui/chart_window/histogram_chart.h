@@ -8,7 +8,7 @@
 #include <optional>
 #include <span>
 
-#include <QChartView>
+#include "shrinkable_chart_view.h"
 
 QT_BEGIN_NAMESPACE
 class QAreaSeries;
@@ -22,7 +22,7 @@ class TitleBox;
 
 inline constexpr const char* kHistogramChartTitle = QT_TRANSLATE_NOOP("merivo::ui::HistogramChartView", "Гистограмма");
 
-class HistogramChartView : public QChartView {
+class HistogramChartView : public ShrinkableChartView {
     Q_OBJECT
 
 public:

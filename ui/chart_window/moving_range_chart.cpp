@@ -12,11 +12,16 @@
 #include "title_box.h"
 
 namespace merivo::ui {
+namespace {
+
+// The least room the moving-range chart keeps below the individuals chart.
+constexpr QSize kLeastSize(200, 90);
+
+}  // namespace
 
 MovingRangeChartView::MovingRangeChartView(QValueAxis* individualsAxisX, QWidget* parent)
-    : QChartView(new QChart, parent), individualsAxisX_(individualsAxisX) {
+    : ShrinkableChartView(new QChart, kLeastSize, parent), individualsAxisX_(individualsAxisX) {
     setObjectName(QStringLiteral("MovingRangeChart"));
-    setFrameShape(QFrame::NoFrame);
     QChart* chart = this->chart();
     StyleChart(chart, tr(kMovingRangeChartTitle));
     axisX_ = AddValueAxis(chart, Qt::AlignBottom, "MovingRangeAxisX");

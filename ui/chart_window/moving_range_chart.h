@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include <QChartView>
+#include "shrinkable_chart_view.h"
 
 QT_BEGIN_NAMESPACE
 class QValueAxis;
@@ -22,7 +22,7 @@ class TitleBox;
 inline constexpr const char* kMovingRangeChartTitle =
     QT_TRANSLATE_NOOP("merivo::ui::MovingRangeChartView", "Карта скользящих размахов");
 
-class MovingRangeChartView : public QChartView {
+class MovingRangeChartView : public ShrinkableChartView {
     Q_OBJECT
 
 public:

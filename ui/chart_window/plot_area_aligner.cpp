@@ -23,9 +23,7 @@ void PlotAreaAligner::SetActive(bool active) {
         Align();
         return;
     }
-    for (std::size_t i = 0; i < charts_.size(); ++i) {
-        charts_[i]->setMargins(ownMargins_[i]);
-    }
+    RestoreOwnMargins();
 }
 
 void PlotAreaAligner::Align() {
@@ -33,19 +31,31 @@ void PlotAreaAligner::Align() {
         return;
     }
     // What each chart puts between its margins and its plot area (the axis
-    // labels and their spacing) does not depend on the margins.
+    // labels and their spacing) does not depend on the margins, as long as
+    // the chart could lay its plot area out within them. A chart that could
+    // not keeps the plot area of an earlier, wider layout, and what it seems
+    // to leave over is no measure: with margins taken from it the chart would
+    // only grow wider. Both charts then start again from their own margins.
     std::array<double, 2> labelsLeft{}, labelsRight{};
     double left = 0.0, right = 0.0;
     for (std::size_t i = 0; i < charts_.size(); ++i) {
         const QRectF plot = charts_[i]->plotArea();
-        if (plot.width() <= 0.0) {
-            return;
-        }
         const QMargins margins = charts_[i]->margins();
         labelsLeft[i] = plot.left() - margins.left();
         labelsRight[i] = charts_[i]->size().width() - plot.right() - margins.right();
+        if (plot.width() <= 0.0 || labelsLeft[i] < 0.0 || labelsRight[i] < 0.0) {
+            RestoreOwnMargins();
+            return;
+        }
         left = std::max(left, labelsLeft[i] + ownMargins_[i].left());
         right = std::max(right, labelsRight[i] + ownMargins_[i].right());
+    }
+    for (std::size_t i = 0; i < charts_.size(); ++i) {
+        // Charts too narrow for both sets of labels are left as they are.
+        if (left + right >= charts_[i]->size().width()) {
+            RestoreOwnMargins();
+            return;
+        }
     }
     for (std::size_t i = 0; i < charts_.size(); ++i) {
         QMargins margins = charts_[i]->margins();
@@ -56,6 +66,15 @@ void PlotAreaAligner::Align() {
             margins.setLeft(wantedLeft);
             margins.setRight(wantedRight);
             charts_[i]->setMargins(margins);
+        }
+    }
+}
+
+void PlotAreaAligner::RestoreOwnMargins() {
+    for (std::size_t i = 0; i < charts_.size(); ++i) {
+        // Unchanged margins leave the layout alone.
+        if (charts_[i]->margins() != ownMargins_[i]) {
+            charts_[i]->setMargins(ownMargins_[i]);
         }
     }
 }

@@ -28,6 +28,7 @@ public:
 
 private:
     void Align();
+    void RestoreOwnMargins();
 
     std::array<QChart*, 2> charts_;
     std::array<QMargins, 2> ownMargins_;
