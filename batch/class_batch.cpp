@@ -44,7 +44,7 @@ StudentAnswer AnswerFromRow(const RosterRow& row, const TaskFields& classFields)
     answer.lowerPercent = row.lowerPercent.value_or(classFields.lowerPercent);
     answer.defectPercent = row.defectPercent.value_or(classFields.defectPercent);
     answer.count = row.count.value_or(classFields.count);
-    answer.operation = row.operation.value_or(std::to_string(classFields.controlOperation));
+    answer.operation = row.operation.value_or(std::to_string(classFields.controlOperation.Number()));
     return answer;
 }
 
@@ -55,7 +55,7 @@ void TakeInputs(StudentAnswer& answer, const TaskFields& fields) {
     answer.lowerPercent = fields.lowerPercent;
     answer.defectPercent = fields.defectPercent;
     answer.count = fields.count;
-    answer.operation = std::to_string(fields.controlOperation);
+    answer.operation = std::to_string(fields.controlOperation.Number());
 }
 
 void TakeFigures(StudentAnswer& answer, const RunRecord& record) {
@@ -97,9 +97,7 @@ public:
     }
 
 private:
-    std::ptrdiff_t ComputingAtOnce() const {
-        return settings_.jobs != 0 ? settings_.jobs : UsableCpuCount();
-    }
+    std::ptrdiff_t ComputingAtOnce() const { return settings_.jobs != 0 ? settings_.jobs : UsableCpuCount(); }
 
     // Each file waits for the disk to hold it before it takes its place: while
     // some students wait so, others compute. A thread computes only with one

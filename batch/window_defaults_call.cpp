@@ -36,7 +36,7 @@ WindowDefaultsCall RunnableWindowDefaultsCall() {
         call.arguments.push_back("--default-limits");
     }
     add("--defects", StartText(InputField::DefectPercent));
-    add("--operation", std::to_string(kStartControlOperation));
+    add("--operation", std::to_string(kStartControlOperation.Number()));
     return call;
 }
 

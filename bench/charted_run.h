@@ -10,6 +10,7 @@
 #include "merivo/batch/headless_task_view.h"
 #include "merivo/task.h"
 #include "merivo/task_fields.h"
+#include "tests/support/control_operations.h"
 
 namespace merivo {
 
@@ -30,7 +31,7 @@ inline batch::RunRecord RecordedRun(int operation, std::int64_t count) {
                       .count = std::to_string(count),
                       .limitsKnown = false,
                       .defectPercent = "5",
-                      .controlOperation = operation};
+                      .controlOperation = testing_support::OperationNumbered(operation)};
     batch::HeadlessTaskView view(std::move(fields), ".");
     RunTask(view, RunOptions{.pool = PoolStrategy::OnDemand});
     return view.Record();

@@ -53,9 +53,12 @@
 #include "merivo/number_text.h"
 #include "merivo/task.h"
 #include "merivo/usable_cpus.h"
+#include "tests/support/control_operations.h"
 
 namespace merivo {
 namespace {
+
+using testing_support::OperationNumbered;
 
 const std::uint32_t kSeed = ComputeNameSeed("Иванов", "Иван", "Иванович");
 constexpr float kNominal = 100.0f;
@@ -87,7 +90,8 @@ Limits RunLimits(std::int64_t count, int defectPercent) {
 std::vector<float> StudiedSeries(std::int64_t count, int operation, int defectPercent) {
     X87RunEnvironment fpu;
     const Limits l = RunLimits(count, defectPercent);
-    OnDemandSamplePool pool(operation, kSeed, kNominal, static_cast<std::int32_t>(count * SamplesPerMeasurement));
+    OnDemandSamplePool pool(OperationNumbered(operation), kSeed, kNominal,
+                            static_cast<std::int32_t>(count * SamplesPerMeasurement));
     std::vector<float> studied(static_cast<std::size_t>(count)), settled(static_cast<std::size_t>(count));
     NullView view;
     SelectMeasurements(pool, {l.limits.upper, l.limits.lower, l.goodCount}, studied, settled, view, ".");
@@ -98,7 +102,7 @@ std::vector<float> StudiedSeries(std::int64_t count, int operation, int defectPe
 
 void SampleAlone(benchmark::State& state) {
     X87RunEnvironment fpu;
-    const PhaseConstants phase = PhaseConstantsFor(1);
+    const PhaseConstants phase = PhaseConstantsFor(OperationNumbered(1));
     std::int32_t index = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(ComputeSample(index, kSeed, phase, kNominal));
@@ -109,7 +113,7 @@ void SampleAlone(benchmark::State& state) {
 
 void SamplesInABlock(benchmark::State& state) {
     X87RunEnvironment fpu;
-    const PhaseConstants phase = PhaseConstantsFor(1);
+    const PhaseConstants phase = PhaseConstantsFor(OperationNumbered(1));
     std::vector<float> block(4096);
     std::int32_t first = 0;
     for (auto _ : state) {
@@ -127,7 +131,7 @@ void FillSerial(benchmark::State& state, std::int64_t count) {
     NullView view;
     SamplePool pool(static_cast<std::int32_t>(count * SamplesPerMeasurement));
     for (auto _ : state) {
-        FillSamplePool(1, kSeed, kNominal, pool.Entries(), [&view](std::int32_t stored) {
+        FillSamplePool(OperationNumbered(1), kSeed, kNominal, pool.Entries(), [&view](std::int32_t stored) {
             if (stored % ProgressInterval == 0) view.SetProgressPosition(stored);
         });
         benchmark::DoNotOptimize(pool.Entries().data());
@@ -140,7 +144,7 @@ void FillParallel(benchmark::State& state, std::int64_t count) {
     NullView view;
     SamplePool pool(static_cast<std::int32_t>(count * SamplesPerMeasurement));
     for (auto _ : state) {
-        FillSamplePoolParallel(1, kSeed, kNominal, pool.Entries(), ProgressInterval,
+        FillSamplePoolParallel(OperationNumbered(1), kSeed, kNominal, pool.Entries(), ProgressInterval,
                                [&view](std::int32_t stored) { view.SetProgressPosition(stored); });
         benchmark::DoNotOptimize(pool.Entries().data());
     }
@@ -154,7 +158,7 @@ void FillBlocksOneThread(benchmark::State& state, std::int64_t count) {
     X87RunEnvironment fpu;
     SamplePool pool(static_cast<std::int32_t>(count * SamplesPerMeasurement));
     for (auto _ : state) {
-        FillSampleRange(PhaseConstantsFor(1), kSeed, kNominal, 0, pool.Entries(), 1);
+        FillSampleRange(PhaseConstantsFor(OperationNumbered(1)), kSeed, kNominal, 0, pool.Entries(), 1);
         benchmark::DoNotOptimize(pool.Entries().data());
     }
     state.SetItemsProcessed(state.iterations() * pool.Length());
@@ -166,7 +170,7 @@ void SelectFromPool(benchmark::State& state, std::int64_t count) {
     X87RunEnvironment fpu;
     const Limits l = RunLimits(count, kDefectPercent);
     SamplePool pool(static_cast<std::int32_t>(count * SamplesPerMeasurement));
-    FillSamplePoolParallel(1, kSeed, kNominal, pool.Entries(), ProgressInterval, {});
+    FillSamplePoolParallel(OperationNumbered(1), kSeed, kNominal, pool.Entries(), ProgressInterval, {});
     std::vector<float> studied(static_cast<std::size_t>(count)), settled(static_cast<std::size_t>(count));
     NullView view;
     for (auto _ : state) {
@@ -182,7 +186,8 @@ void SelectOnDemand(benchmark::State& state, std::int64_t count) {
     NullView view;
     std::int64_t computed = 0;
     for (auto _ : state) {
-        OnDemandSamplePool pool(1, kSeed, kNominal, static_cast<std::int32_t>(count * SamplesPerMeasurement));
+        OnDemandSamplePool pool(OperationNumbered(1), kSeed, kNominal,
+                                static_cast<std::int32_t>(count * SamplesPerMeasurement));
         SelectMeasurements(pool, {l.limits.upper, l.limits.lower, l.goodCount}, studied, settled, view, ".");
         benchmark::DoNotOptimize(studied.data());
         computed = pool.ComputedCount();
@@ -199,8 +204,8 @@ void ShapeSeries(benchmark::State& state, std::int64_t count, int operation, int
     std::vector<float> series;
     for (auto _ : state) {
         series = input;
-        ShapeStudiedSeries(series, operation, l.limits.upper, l.limits.lower, l.defectFraction,
-                           fast ? ShapingStrategy::Fast : ShapingStrategy::StepByStep);
+        ShapeStudiedSeries(series, OperationNumbered(operation).Definition().pattern, l.limits.upper, l.limits.lower,
+                           l.defectFraction, fast ? ShapingStrategy::Fast : ShapingStrategy::StepByStep);
         benchmark::DoNotOptimize(series.data());
     }
 }
@@ -238,7 +243,7 @@ void TrendSearch(benchmark::State& state, std::int64_t count, int operation, boo
 std::vector<float> RunValues() {
     X87RunEnvironment fpu;
     const Limits l = RunLimits(4096, kDefectPercent);
-    OnDemandSamplePool pool(1, kSeed, kNominal, 4096 * SamplesPerMeasurement);
+    OnDemandSamplePool pool(OperationNumbered(1), kSeed, kNominal, 4096 * SamplesPerMeasurement);
     std::vector<float> studied(4096), settled(4096);
     NullView view;
     SelectMeasurements(pool, {l.limits.upper, l.limits.lower, l.goodCount}, studied, settled, view, ".");

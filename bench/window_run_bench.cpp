@@ -48,7 +48,7 @@ public:
 
     std::string FieldText(InputField field) const override { return Window().FieldText(field); }
     bool LimitsKnown() const override { return Window().LimitsKnown(); }
-    int ControlOperation() const override { return Window().ControlOperation(); }
+    ControlOperationNumber ControlOperation() const override { return Window().ControlOperation(); }
     std::string DecimalSeparator() const override { return Window().DecimalSeparator(); }
     void ReportInputError(const std::string& message, InputField focus) override {
         Window().ReportInputError(message, focus);

@@ -16,20 +16,33 @@
 namespace merivo::cli {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: merivo-cli {--surname S --first-name F --patronymic P --nominal TEXT --count TEXT "
-    "[--upper PCT --lower PCT | --default-limits] [--defects PCT] [--operation 1..4] | --window-defaults} "
-    "[--decimal-separator C] [--json] [--out DIR] [--pool on-demand|whole|whole-serial] [--step-by-step-passes] "
-    "[--analysis] [--chart FILE [--chart-overlays LIST]] [--rules nelson|western-electric]\n"
-    "       merivo-cli --roster FILE --out DIR [--nominal TEXT] [--count TEXT] [--upper PCT --lower PCT | "
-    "--default-limits] [--defects PCT] [--operation 1..4] [--decimal-separator C] [--jobs N]\n"
-    "       merivo-cli --help | --version";
+// The numbers of the control operations, the first and the last with `between` them.
+std::string OperationNumbers(const std::string& between) {
+    return std::to_string(ControlOperationNumber::First().Number()) + between +
+           std::to_string(ControlOperationNumber::Last().Number());
+}
+
+std::string Usage() {
+    const std::string operation = "[--operation " + OperationNumbers("..") + "]";
+    return "usage: merivo-cli {--surname S --first-name F --patronymic P --nominal TEXT --count TEXT "
+           "[--upper PCT --lower PCT | --default-limits] [--defects PCT] " +
+           operation +
+           " | --window-defaults} "
+           "[--decimal-separator C] [--json] [--out DIR] [--pool on-demand|whole|whole-serial] "
+           "[--step-by-step-passes] [--analysis] [--chart FILE [--chart-overlays LIST]] "
+           "[--rules nelson|western-electric]\n"
+           "       merivo-cli --roster FILE --out DIR [--nominal TEXT] [--count TEXT] [--upper PCT --lower PCT | "
+           "--default-limits] [--defects PCT] " +
+           operation +
+           " [--decimal-separator C] [--jobs N]\n"
+           "       merivo-cli --help | --version";
+}
 
 constexpr const char* kDescription =
     "Generates a student's task data set: seed, limits, defect count, mean, variance and both value lists;\n"
     "with --roster, every student's of a class roster into a folder of its own, and the answer key.";
 
-constexpr const char* kOptionsHelp =
+constexpr const char* kOptionsHelpBeforeOperation =
     "Options (each value follows its option as the next word or after '='; a value never begins with '--'):\n"
     "  --surname TEXT            Surname (UTF-8), required\n"
     "  --first-name TEXT         First name (UTF-8), required\n"
@@ -38,8 +51,21 @@ constexpr const char* kOptionsHelp =
     "  --count TEXT              Number of measurements, read like the window's field, required\n"
     "  --upper PCT, --lower PCT  Tolerance limits in percent, both or neither: decimal digits, 0 to 100\n"
     "  --default-limits          The limits are not known: 20 percent on both sides\n"
-    "  --defects PCT             Percentage of defective measurements: decimal digits, 0 to 100 (default 0)\n"
-    "  --operation DIGIT         Control operation, one digit from 1 to 4 (default 1)\n"
+    "  --defects PCT             Percentage of defective measurements: decimal digits, 0 to 100 (default 0)\n";
+// Each operation with the order it gives the studied series.
+std::string OperationHelp() {
+    std::string help = "  --operation DIGIT         Control operation, one digit from " + OperationNumbers(" to ") +
+                       " (default " + std::to_string(CliOptions().controlOperation.Number()) +
+                       "): it sets the sample\n"
+                       "                            formula's constants and the studied series' order:\n";
+    for (const ControlOperationNumber operation : ControlOperationNumber::All()) {
+        help += "                              " + std::to_string(operation.Number()) + "  " +
+                std::string(ShapingPatternDescription(operation.Definition().pattern)) + "\n";
+    }
+    return help;
+}
+
+constexpr const char* kOptionsHelpAfterOperation =
     "  --decimal-separator C     One character that Windows-1251 holds, not a digit, +, -, E, e, a blank\n"
     "                            or a control character (default: the locale's)\n"
     "  --json                    Print one JSON object\n"
@@ -152,7 +178,7 @@ const OptionDefinition* FindOption(std::string_view name) {
     return found == kOptions.end() ? nullptr : &*found;
 }
 
-CliExit UsageError(const std::string& what) { return {2, "merivo-cli: " + what + "\n" + kUsage + "\n"}; }
+CliExit UsageError(const std::string& what) { return {2, "merivo-cli: " + what + "\n" + Usage() + "\n"}; }
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
@@ -378,10 +404,14 @@ std::variant<CliOptions, CliExit> CheckedOptions(const GivenOptions& given) {
     }
     if (const auto text = values.find(Option::Operation); text != values.end()) {
         const std::string& digit = text->second;
-        if (digit.size() != 1 || digit[0] < '1' || digit[0] > '4') {
-            return UsageError("option --operation needs one digit from 1 to 4: " + Quoted(digit));
+        const auto operation = digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9'
+                                   ? ControlOperationNumber::Of(digit[0] - '0')
+                                   : std::nullopt;
+        if (!operation) {
+            return UsageError("option --operation needs one digit from " + OperationNumbers(" to ") + ": " +
+                              Quoted(digit));
         }
-        options.controlOperation = digit[0] - '0';
+        options.controlOperation = *operation;
     }
     if (const auto text = values.find(Option::DecimalSeparator); text != values.end()) {
         if (const auto fault = FindDecimalSeparatorFault(text->second)) {
@@ -437,7 +467,9 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
     auto words = ReadWords(std::get<std::vector<std::string>>(expanded));
     if (auto* exit = std::get_if<CliExit>(&words)) return *exit;
     const GivenOptions& given = std::get<GivenOptions>(words);
-    if (given.help) return CliExit{0, std::string(kDescription) + "\n\n" + kUsage + "\n\n" + kOptionsHelp};
+    if (given.help)
+        return CliExit{0, std::string(kDescription) + "\n\n" + Usage() + "\n\n" + kOptionsHelpBeforeOperation +
+                              OperationHelp() + kOptionsHelpAfterOperation};
     if (given.version) return CliExit{0, VersionText() + "\n"};
     return CheckedOptions(given);
 }

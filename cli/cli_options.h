@@ -27,7 +27,7 @@ struct CliOptions {
     int upperPercent = 0;
     int lowerPercent = 0;
     int defectPercent = 0;
-    int controlOperation = 1;
+    ControlOperationNumber controlOperation = ControlOperationNumber::First();
     std::optional<std::string> decimalSeparator;  // the locale's when not given
     bool json = false;
     std::optional<std::string> outDirectory;

@@ -39,7 +39,7 @@ public:
     bool LimitsKnown() const override {
         return Call([&] { return view_.LimitsKnown(); });
     }
-    int ControlOperation() const override {
+    ControlOperationNumber ControlOperation() const override {
         return Call([&] { return view_.ControlOperation(); });
     }
     std::string DecimalSeparator() const override {

@@ -17,8 +17,8 @@ constexpr const char* kNoMemoryForBlock = MERIVO_WINDOW_TEXT("Недостато
 
 }  // namespace
 
-OnDemandSamplePool::OnDemandSamplePool(int controlOperation, std::uint32_t seed, float nominal, std::int32_t length,
-                                       unsigned threads)
+OnDemandSamplePool::OnDemandSamplePool(ControlOperationNumber controlOperation, std::uint32_t seed, float nominal,
+                                       std::int32_t length, unsigned threads)
     : phase_(PhaseConstantsFor(controlOperation)),
       seed_(seed),
       nominal_(nominal),

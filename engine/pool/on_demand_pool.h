@@ -21,7 +21,7 @@ namespace merivo {
 class OnDemandSamplePool {
 public:
     // `threads` for the samples computed ahead; 0 for every usable CPU.
-    OnDemandSamplePool(int controlOperation, std::uint32_t seed, float nominal, std::int32_t length,
+    OnDemandSamplePool(ControlOperationNumber controlOperation, std::uint32_t seed, float nominal, std::int32_t length,
                        unsigned threads = 0);
 
     std::int32_t Length() const { return length_; }

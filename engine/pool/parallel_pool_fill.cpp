@@ -222,8 +222,9 @@ void FillSampleRange(const PhaseConstants& phase, std::uint32_t seed, float nomi
     Fill(phase, seed, nominal, firstIndex, out, threads, 0, nullptr);
 }
 
-void FillSamplePoolParallel(int controlOperation, std::uint32_t seed, float nominal, std::span<float> pool,
-                            std::int32_t progressInterval, const ReportStoredPrefix& reportProgress, unsigned threads) {
+void FillSamplePoolParallel(ControlOperationNumber controlOperation, std::uint32_t seed, float nominal,
+                            std::span<float> pool, std::int32_t progressInterval,
+                            const ReportStoredPrefix& reportProgress, unsigned threads) {
     const PhaseConstants phase = PhaseConstantsFor(controlOperation);
     Fill(phase, seed, nominal, 0, pool, threads, progressInterval, reportProgress ? &reportProgress : nullptr);
 }

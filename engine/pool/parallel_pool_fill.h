@@ -37,8 +37,8 @@ void FillSampleRange(const PhaseConstants& phase, std::uint32_t seed, float nomi
 // progressInterval, 2 * progressInterval, ... up to the pool's length, in
 // increasing order, each once all entries below it are stored (an empty
 // function: no progress). Entries are stored out of order meanwhile.
-void FillSamplePoolParallel(int controlOperation, std::uint32_t seed, float nominal, std::span<float> pool,
-                            std::int32_t progressInterval, const ReportStoredPrefix& reportProgress,
-                            unsigned threads = 0);
+void FillSamplePoolParallel(ControlOperationNumber controlOperation, std::uint32_t seed, float nominal,
+                            std::span<float> pool, std::int32_t progressInterval,
+                            const ReportStoredPrefix& reportProgress, unsigned threads = 0);
 
 }  // namespace merivo

@@ -5,14 +5,8 @@
 
 namespace merivo {
 
-PhaseConstants PhaseConstantsFor(int controlOperation) {
-    switch (controlOperation) {
-        case 1: return {0.01, 0.1, 0.001};
-        case 2: return {0.09, 0.1, 0.005};
-        case 3: return {0.1, 0.01, 0.001};
-        case 4: return {0.05, 0.03, 0.007};
-        default: throw TaskError("Неизвестная контрольная операция " + std::to_string(controlOperation));
-    }
+PhaseConstants PhaseConstantsFor(ControlOperationNumber controlOperation) {
+    return controlOperation.Definition().phase;
 }
 
 namespace {
@@ -92,7 +86,7 @@ void ComputeSamples(std::int32_t firstIndex, std::span<float> out, std::uint32_t
     }
 }
 
-void FillSamplePool(int controlOperation, std::uint32_t seed, float nominal, std::span<float> pool,
+void FillSamplePool(ControlOperationNumber controlOperation, std::uint32_t seed, float nominal, std::span<float> pool,
                     const ReportProgress& reportProgress) {
     const PhaseConstants phase = PhaseConstantsFor(controlOperation);
     const auto length = static_cast<std::int32_t>(pool.size());

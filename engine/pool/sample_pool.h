@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/internal.h"
+#include "merivo/control_operation.h"
 
 namespace merivo {
 
@@ -15,13 +16,7 @@ inline constexpr std::int32_t SamplesPerMeasurement = 1000;
 inline constexpr std::int32_t ProgressInterval = 10000;
 
 // The phase constants that a control operation selects in the sample formula.
-struct PhaseConstants {
-    double firstFactor;  // c1
-    double thirdFactor;  // c2
-    double fifthFactor;  // c3
-};
-
-PhaseConstants PhaseConstantsFor(int controlOperation);
+PhaseConstants PhaseConstantsFor(ControlOperationNumber controlOperation);
 
 // The raw sample at one pool index: a pure function of the index, the seed,
 // the control operation's constants and the nominal value (single precision).
@@ -49,7 +44,7 @@ void ComputeSamples(std::int32_t firstIndex, std::span<float> out, std::uint32_t
 using ReportProgress = std::function<void(std::int32_t storedCount)>;
 
 // Fills every entry of the pool in increasing index order.
-void FillSamplePool(int controlOperation, std::uint32_t seed, float nominal, std::span<float> pool,
+void FillSamplePool(ControlOperationNumber controlOperation, std::uint32_t seed, float nominal, std::span<float> pool,
                     const ReportProgress& reportProgress);
 
 // The pool of one run; its length is fixed at creation.

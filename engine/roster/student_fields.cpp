@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/roster/delimited_text.h"
+#include "merivo/control_operation.h"
 #include "merivo/number_text.h"
 #include "merivo/roster.h"
 #include "merivo/window_text.h"
@@ -35,7 +36,8 @@ std::variant<TaskFields, std::string> StudentFields(const RosterRow& row, const 
          MERIVO_WINDOW_TEXT("Не корректно введена нижняя граница по ТЗ (нужно целое число от 0 до 100).")},
         {row.defectPercent, 0, 100,
          MERIVO_WINDOW_TEXT("Не корректно введён процент брака (нужно целое число от 0 до 100).")},
-        {row.operation, 1, 4, MERIVO_WINDOW_TEXT("Не корректно введена контрольная операция (нужно 1, 2, 3 или 4).")},
+        {row.operation, ControlOperationNumber::First().Number(), ControlOperationNumber::Last().Number(),
+         kControlOperationCellMessage},
     }};
     std::array<int, 4> values = {};
     for (std::size_t k = 0; k < choices.size(); ++k) {
@@ -49,7 +51,7 @@ std::variant<TaskFields, std::string> StudentFields(const RosterRow& row, const 
     if (row.upperPercent) fields.upperPercent = std::to_string(values[0]);
     if (row.lowerPercent) fields.lowerPercent = std::to_string(values[1]);
     if (row.defectPercent) fields.defectPercent = std::to_string(values[2]);
-    if (row.operation) fields.controlOperation = values[3];
+    if (row.operation) fields.controlOperation = *ControlOperationNumber::Of(values[3]);
     return fields;
 }
 

@@ -159,7 +159,8 @@ void RunTaskSteps(TaskView& window, const RunOptions& options) {
     }
     ThrowOnFloatingPointFault();
 
-    ShapeStudiedSeries(arrays.studied, p.ControlOperation, limits.upper, limits.lower, defectFraction, options.shaping);
+    ShapeStudiedSeries(arrays.studied, p.ControlOperation.Definition().pattern, limits.upper, limits.lower,
+                       defectFraction, options.shaping);
     const MeanAndVariance statistics = ComputeMeanAndVariance(arrays.settled);
     ThrowOnFloatingPointFault();
 

@@ -87,14 +87,20 @@ void LowHighBlocksPasses(std::span<float> series, float lowerSplitLine, float up
     }
 }
 
-void ShapeStudiedSeries(std::span<float> studied, int controlOperation, float upper, float lower, float defectFraction,
-                        ShapingStrategy strategy) {
+void ShapeStudiedSeries(std::span<float> studied, ShapingPattern pattern, float upper, float lower,
+                        float defectFraction, ShapingStrategy strategy) {
     const ExchangePasses& passes = strategy == ShapingStrategy::Fast ? kFastPasses : kStepByStepPasses;
-    switch (controlOperation) {
-        case 2: passes.risingTrend(studied, TrendThreshold(upper, lower, defectFraction)); break;
-        case 3: passes.fallingTrend(studied, TrendThreshold(upper, lower, defectFraction)); break;
-        case 4: passes.lowHighBlocks(studied, LowerSplitLine(upper, lower), UpperSplitLine(upper, lower)); break;
-        default: break;
+    switch (pattern) {
+        case ShapingPattern::AcceptanceOrder: break;
+        case ShapingPattern::RisingTrend:
+            passes.risingTrend(studied, TrendThreshold(upper, lower, defectFraction));
+            break;
+        case ShapingPattern::FallingTrend:
+            passes.fallingTrend(studied, TrendThreshold(upper, lower, defectFraction));
+            break;
+        case ShapingPattern::LowHighBlocks:
+            passes.lowHighBlocks(studied, LowerSplitLine(upper, lower), UpperSplitLine(upper, lower));
+            break;
     }
 }
 

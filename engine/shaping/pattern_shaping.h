@@ -13,13 +13,11 @@ long double TrendThreshold(float upper, float lower, float defectFraction);
 float LowerSplitLine(float upper, float lower);
 float UpperSplitLine(float upper, float lower);
 
-// Reorders the studied series in place: operation 1 keeps it, 2 makes a
-// rising trend, 3 a falling one, 4 a block of low values followed by a block
-// of high ones. The passes exchange step by step or by the fast passes of
-// fast_exchange_passes.h; their order of exchanges is part of the result, the
-// same for both.
-void ShapeStudiedSeries(std::span<float> studied, int controlOperation, float upper, float lower, float defectFraction,
-                        ShapingStrategy strategy);
+// Reorders the studied series in place into the pattern: the order of
+// acceptance keeps it; the blocks are low values followed by high ones. The passes exchange step by step or by the fast
+// passes of fast_exchange_passes.h; their order of exchanges is part of the result, the same for both.
+void ShapeStudiedSeries(std::span<float> studied, ShapingPattern pattern, float upper, float lower,
+                        float defectFraction, ShapingStrategy strategy);
 
 // The individual passes, exposed for the faster variants to be checked against.
 void RisingTrendPass(std::span<float> series, long double threshold);

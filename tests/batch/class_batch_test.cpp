@@ -49,7 +49,7 @@ TaskFields ClassFields() {
     fields.upperPercent = "10";
     fields.lowerPercent = "15";
     fields.defectPercent = "5";
-    fields.controlOperation = 1;
+    fields.controlOperation = ControlOperationNumber::Numbered(1);
     return fields;
 }
 

@@ -20,6 +20,7 @@
 #include "merivo/control_chart_analysis.h"
 #include "merivo/task.h"
 #include "merivo/task_fields.h"
+#include "support/control_operations.h"
 
 namespace merivo::cli {
 namespace {
@@ -45,7 +46,7 @@ ControlChartAnalysis AnalysisOfTheRun(int operation, const RuleSelection& rules)
                                             .count = "100",
                                             .limitsKnown = false,
                                             .defectPercent = "5",
-                                            .controlOperation = operation},
+                                            .controlOperation = merivo::testing_support::OperationNumbered(operation)},
                                  ".");
     RunTask(view, RunOptions{.pool = PoolStrategy::OnDemand});
     const batch::RunRecord& record = view.Record();

@@ -31,7 +31,7 @@ std::vector<std::string> WindowInputsWithLimits(const std::string& upper, const 
             "--upper",      upper,
             "--lower",      lower,
             "--defects",    Start(InputField::DefectPercent),
-            "--operation",  std::to_string(kStartControlOperation)};
+            "--operation",  std::to_string(kStartControlOperation.Number())};
 }
 
 TEST(CliVersion, PrintsTheProjectVersionAndNothingElse) {

@@ -17,7 +17,7 @@ public:
         {InputField::DefectPercent, "0"}, {InputField::MeasurementCount, "100"},
     };
     bool limitsKnown = true;
-    int controlOperation = 1;
+    ControlOperationNumber controlOperation = ControlOperationNumber::First();
     std::string separator = ".";
 
     std::vector<std::string> events;
@@ -33,7 +33,7 @@ public:
 
     std::string FieldText(InputField field) const override { return fields.at(field); }
     bool LimitsKnown() const override { return limitsKnown; }
-    int ControlOperation() const override { return controlOperation; }
+    ControlOperationNumber ControlOperation() const override { return controlOperation; }
     std::string DecimalSeparator() const override { return separator; }
     void ReportInputError(const std::string& message, InputField focus) override {
         events.push_back("error:" + message + ":Edit" + std::to_string(static_cast<int>(focus)));

@@ -117,10 +117,9 @@ void CheckRows(const merivo::Roster& roster, std::string_view input) {
             Require(!message->empty(), "a row that cannot run says why", input);
         } else {
             const auto& taken = std::get<merivo::TaskFields>(fields);
-            Require(taken.surname == row.surname && taken.firstName == row.firstName &&
-                        taken.patronymic == row.patronymic && taken.controlOperation >= 1 &&
-                        taken.controlOperation <= 4,
-                    "a row's fields hold its names and a control operation from 1 to 4", input);
+            Require(
+                taken.surname == row.surname && taken.firstName == row.firstName && taken.patronymic == row.patronymic,
+                "a row's fields hold its names", input);
         }
     }
 }

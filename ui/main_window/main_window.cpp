@@ -1,6 +1,7 @@
 #include "merivo/ui/main_window/main_window.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <initializer_list>
 #include <stdexcept>
@@ -29,6 +30,7 @@
 #include "group_tab.h"
 #include "list_file.h"
 #include "list_stretch.h"
+#include "merivo/control_operation.h"
 #include "merivo/start_defaults.h"
 #include "merivo/ui/common/number_locale.h"
 #include "merivo/ui/common/window_placement.h"
@@ -126,9 +128,9 @@ UpDown* MakeUpDown(QLineEdit* field, QWidget* parent, const char* name) {
 }
 
 // The radio button of a control operation, one below the other in its group.
-QRadioButton* MakeRadioButton(QGroupBox* group, const char* name, int operation, int width) {
-    const QString caption = TForm1::tr("%1-я контрольная операция").arg(operation);
-    return PlaceAutoSized(new QRadioButton(caption, group), name, 16, 24 * operation, width, 17);
+QRadioButton* MakeRadioButton(QGroupBox* group, const char* name, ControlOperationNumber operation, int width) {
+    const QString caption = WindowTextOfEngine(operation.Definition().caption);
+    return PlaceAutoSized(new QRadioButton(caption, group), name, 16, 24 * operation.Number(), width, 17);
 }
 
 // A list box is at least wide enough for a number text of 15 digits with a
@@ -368,12 +370,17 @@ void TForm1::BuildLimitFields(QWidget* page) {
 
 void TForm1::BuildControlOperations(QWidget* page) {
     GroupBox1 = Place(new QGroupBox(tr("Контрольные операции"), page), "GroupBox1", 176, 32, 201, 121);
-    RadioButton1 = MakeRadioButton(GroupBox1, "RadioButton1", 1, 169);
-    RadioButton2 = MakeRadioButton(GroupBox1, "RadioButton2", 2, 153);
-    RadioButton3 = MakeRadioButton(GroupBox1, "RadioButton3", 3, 169);
-    RadioButton4 = MakeRadioButton(GroupBox1, "RadioButton4", 4, 169);
-    QRadioButton* const startOperation[] = {RadioButton1, RadioButton2, RadioButton3, RadioButton4};
-    startOperation[kStartControlOperation - 1]->setChecked(true);
+    RadioButton1 = MakeRadioButton(GroupBox1, "RadioButton1", ControlOperationNumber::Numbered(1), 169);
+    RadioButton2 = MakeRadioButton(GroupBox1, "RadioButton2", ControlOperationNumber::Numbered(2), 153);
+    RadioButton3 = MakeRadioButton(GroupBox1, "RadioButton3", ControlOperationNumber::Numbered(3), 169);
+    RadioButton4 = MakeRadioButton(GroupBox1, "RadioButton4", ControlOperationNumber::Numbered(4), 169);
+    OperationButton(kStartControlOperation)->setChecked(true);
+}
+
+QRadioButton* TForm1::OperationButton(ControlOperationNumber operation) const {
+    const std::array buttons = {RadioButton1, RadioButton2, RadioButton3, RadioButton4};
+    static_assert(std::tuple_size_v<decltype(buttons)> == kControlOperations.size(), "a radio button per operation");
+    return buttons[static_cast<std::size_t>(operation.Number() - 1)];
 }
 
 void TForm1::BuildSettingsAndResults(QWidget* page) {
@@ -419,17 +426,17 @@ void TForm1::BuildStartAndProgress(QWidget* page) {
 
 void TForm1::ConnectInputTab() {
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { Handle(&TForm1::CheckBox1Click); });
-    // The four radio buttons in one group, each known by its control operation.
+    // The radio buttons in one group, each known by its control operation's number.
     auto* operations = new QButtonGroup(this);
     operations->setObjectName(QStringLiteral("ControlOperations"));
-    int operation = 0;
-    for (QRadioButton* button : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) {
-        operations->addButton(button, ++operation);
+    for (const ControlOperationNumber operation : ControlOperationNumber::All()) {
+        operations->addButton(OperationButton(operation), operation.Number());
     }
     connect(operations, &QButtonGroup::idToggled, this, [this](int chosen, bool on) {
-        static constexpr Handler kHandlers[] = {&TForm1::RadioButton1Click, &TForm1::RadioButton2Click,
-                                                &TForm1::RadioButton3Click, &TForm1::RadioButton4Click};
-        if (on) Handle(kHandlers[chosen - 1]);
+        static constexpr std::array kHandlers = {&TForm1::RadioButton1Click, &TForm1::RadioButton2Click,
+                                                 &TForm1::RadioButton3Click, &TForm1::RadioButton4Click};
+        static_assert(kHandlers.size() == kControlOperations.size(), "a handler per operation");
+        if (on) Handle(kHandlers[static_cast<std::size_t>(chosen - 1)]);
     });
     connect(Button1, &QPushButton::clicked, this, [this] { Handle(&TForm1::Button1Click); });
 }
@@ -529,10 +536,10 @@ void TForm1::CheckBox1Click() {
     }
 }
 
-void TForm1::RadioButton1Click() { controlOperation_ = 1; }
-void TForm1::RadioButton2Click() { controlOperation_ = 2; }
-void TForm1::RadioButton3Click() { controlOperation_ = 3; }
-void TForm1::RadioButton4Click() { controlOperation_ = 4; }
+void TForm1::RadioButton1Click() { controlOperation_ = ControlOperationNumber::Numbered(1); }
+void TForm1::RadioButton2Click() { controlOperation_ = ControlOperationNumber::Numbered(2); }
+void TForm1::RadioButton3Click() { controlOperation_ = ControlOperationNumber::Numbered(3); }
+void TForm1::RadioButton4Click() { controlOperation_ = ControlOperationNumber::Numbered(4); }
 
 void TForm1::N3Click() { close(); }
 

@@ -171,8 +171,8 @@ public:
     bool LimitsKnown() const override {
         return Ask<bool>([](TaskView& w) { return w.LimitsKnown(); });
     }
-    int ControlOperation() const override {
-        return Ask<int>([](TaskView& w) { return w.ControlOperation(); });
+    ControlOperationNumber ControlOperation() const override {
+        return Ask<ControlOperationNumber>([](TaskView& w) { return w.ControlOperation(); });
     }
     std::string DecimalSeparator() const override {
         return Ask<std::string>([](TaskView& w) { return w.DecimalSeparator(); });

@@ -91,6 +91,22 @@
         <source>Пул исходных значений исчерпан: из %1 значений отобрано только %2 измерений из %3; измените номинальное значение или границы</source>
         <translation>The sample pool ran out: of its %1 values only %2 of %3 measurements were accepted; change the nominal value or the limits</translation>
     </message>
+    <message>
+        <source>1-я контрольная операция</source>
+        <translation>Control operation 1</translation>
+    </message>
+    <message>
+        <source>2-я контрольная операция</source>
+        <translation>Control operation 2</translation>
+    </message>
+    <message>
+        <source>3-я контрольная операция</source>
+        <translation>Control operation 3</translation>
+    </message>
+    <message>
+        <source>4-я контрольная операция</source>
+        <translation>Control operation 4</translation>
+    </message>
 </context>
 <context>
     <name>merivo::batch</name>
@@ -350,10 +366,6 @@
 </context>
 <context>
     <name>merivo::ui::TForm1</name>
-    <message>
-        <source>%1-я контрольная операция</source>
-        <translation>Control operation %1</translation>
-    </message>
     <message>
         <source>Файл</source>
         <translation>File</translation>

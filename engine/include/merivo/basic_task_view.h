@@ -17,7 +17,7 @@ class BasicTaskView : public TaskView {
 public:
     std::string FieldText(InputField /*field*/) const override { return {}; }
     bool LimitsKnown() const override { return true; }
-    int ControlOperation() const override { return 1; }
+    ControlOperationNumber ControlOperation() const override { return ControlOperationNumber::First(); }
     std::string DecimalSeparator() const override { return "."; }
     void ReportInputError(const std::string& /*message*/, InputField /*focus*/) override {}
     void ClearSettledList() override {}

@@ -30,6 +30,6 @@ constexpr std::string_view StartFieldText(InputField field) {
 // The check box "Границы по ТЗ известны " starts checked.
 inline constexpr bool kStartLimitsKnown = true;
 // The first radio button starts selected.
-inline constexpr int kStartControlOperation = 1;
+inline constexpr ControlOperationNumber kStartControlOperation = ControlOperationNumber::First();
 
 }  // namespace merivo

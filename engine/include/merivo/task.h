@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "merivo/control_operation.h"
 #include "merivo/line_texts.h"
 
 namespace merivo {
@@ -42,7 +43,7 @@ struct TaskParameters {
     std::string DefectPercentText;
     std::int32_t MeasurementCount = 0;
     std::string MeasurementCountText;
-    int ControlOperation = 1;
+    ControlOperationNumber ControlOperation = ControlOperationNumber::First();
 };
 
 // What a run needs of the window. All texts are UTF-8.
@@ -52,7 +53,7 @@ public:
 
     virtual std::string FieldText(InputField field) const = 0;
     virtual bool LimitsKnown() const = 0;
-    virtual int ControlOperation() const = 0;
+    virtual ControlOperationNumber ControlOperation() const = 0;
     // One character (UTF-8) that separates the integer and fraction digits
     // in every number read or written by the run.
     virtual std::string DecimalSeparator() const = 0;

@@ -19,7 +19,7 @@ struct TaskFields {
     std::string upperPercent = "0";
     std::string lowerPercent = "0";
     std::string defectPercent = "0";
-    int controlOperation = 1;
+    ControlOperationNumber controlOperation = ControlOperationNumber::First();
 
     const std::string& Text(InputField field) const;
 };

@@ -11,9 +11,12 @@
 #include "analysis/printed_digits.h"
 #include "merivo/task.h"
 #include "recording_view.h"
+#include "support/control_operations.h"
 
 namespace merivo {
 namespace {
+
+using testing_support::OperationNumbered;
 
 using testing_support::PrintedDigits;
 
@@ -101,7 +104,7 @@ struct ChartedRun {
 ChartedRun RunOperation(int operation) {
     testing_support::RecordingView view;
     view.limitsKnown = false;
-    view.controlOperation = operation;
+    view.controlOperation = OperationNumbered(operation);
     RunTask(view);
     return {view.chartSeries, view.chartUpper, view.chartLower};
 }

@@ -12,9 +12,12 @@
 #include "fpu/raise_faults.h"
 #include "merivo/task.h"
 #include "recording_view.h"
+#include "support/control_operations.h"
 
 namespace merivo {
 namespace {
+
+using testing_support::OperationNumbered;
 
 using testing_support::RaiseInvalid;
 using testing_support::RaiseOverflow;
@@ -62,7 +65,7 @@ TEST(FloatingPointFaults, TheWindowsOwnFlagsDoNotFailTheRun) {
         view->limitsKnown = false;
         view->fields[InputField::DefectPercent] = "5";
         view->fields[InputField::MeasurementCount] = "3000";
-        view->controlOperation = 2;
+        view->controlOperation = OperationNumbered(2);
     }
     RunTask(quiet);
     ASSERT_EQ(quiet.settled.size(), 3000u);

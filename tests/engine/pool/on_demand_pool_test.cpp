@@ -13,10 +13,12 @@
 #include "merivo/task_error.h"
 #include "pool/serial_pool.h"
 #include "same_bits.h"
+#include "support/control_operations.h"
 
 namespace merivo {
 namespace {
 
+using testing_support::OperationNumbered;
 using testing_support::SameBits;
 using testing_support::SerialPool;
 
@@ -25,7 +27,7 @@ TEST(OnDemandSamplePool, ReadsAsThePoolInOrderAndOutOfOrder) {
     constexpr std::int32_t kLength = 400000;
     const std::vector<float> pool = SerialPool(4, 3735928559u, 100.0f, kLength);
     for (const unsigned threads : {1u, 0u}) {
-        OnDemandSamplePool onDemand(4, 3735928559u, 100.0f, kLength, threads);
+        OnDemandSamplePool onDemand(OperationNumbered(4), 3735928559u, 100.0f, kLength, threads);
         EXPECT_EQ(onDemand.Length(), kLength);
         // Far enough ahead for the samples to be computed on several threads.
         onDemand.ReadUpTo(kLength);
@@ -35,7 +37,7 @@ TEST(OnDemandSamplePool, ReadsAsThePoolInOrderAndOutOfOrder) {
     }
 
     std::mt19937 rng(1);
-    OnDemandSamplePool jumping(4, 3735928559u, 100.0f, kLength);
+    OnDemandSamplePool jumping(OperationNumbered(4), 3735928559u, 100.0f, kLength);
     for (int k = 0; k < 300; ++k) {
         const auto i = static_cast<std::int32_t>(rng() % kLength);
         ASSERT_EQ(std::bit_cast<std::uint32_t>(jumping.At(i)), std::bit_cast<std::uint32_t>(pool[i])) << i;
@@ -48,11 +50,11 @@ TEST(OnDemandSamplePool, ReadsAsThePoolInOrderAndOutOfOrder) {
 
 TEST(OnDemandSamplePool, ComputesWhatTheReaderSaidAndSmallPiecesBeyond) {
     X87RunEnvironment fpu;
-    OnDemandSamplePool unsaid(1, 42u, 5.0f, 2147483000);
+    OnDemandSamplePool unsaid(OperationNumbered(1), 42u, 5.0f, 2147483000);
     for (std::int64_t i = 1; i <= 100; ++i) unsaid.At(i);
     EXPECT_EQ(unsaid.ComputedCount(), SampleStream::kSmallestPiece);
 
-    OnDemandSamplePool said(1, 42u, 5.0f, 2147483000);
+    OnDemandSamplePool said(OperationNumbered(1), 42u, 5.0f, 2147483000);
     said.ReadUpTo(300001);  // before the first read, as a selection says it
     for (std::int64_t i = 1; i <= 300000; ++i) said.At(i);
     EXPECT_EQ(said.ComputedCount(), 300000);
@@ -62,7 +64,7 @@ TEST(OnDemandSamplePool, ComputesWhatTheReaderSaidAndSmallPiecesBeyond) {
 
 TEST(OnDemandSamplePool, AnIndexOutsideThePoolIsARunFailure) {
     X87RunEnvironment fpu;
-    OnDemandSamplePool pool(2, 42u, 5.0f, 50000);
+    OnDemandSamplePool pool(OperationNumbered(2), 42u, 5.0f, 50000);
     EXPECT_THROW(pool.At(50000), TaskError);
     EXPECT_THROW(pool.At(-1), TaskError);
     EXPECT_NO_THROW(pool.At(49999));

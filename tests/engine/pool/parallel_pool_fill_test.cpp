@@ -21,11 +21,13 @@
 #include "merivo/task_error.h"
 #include "pool/serial_pool.h"
 #include "same_bits.h"
+#include "support/control_operations.h"
 
 namespace merivo {
 namespace {
 
 using testing_support::NominalOverflowingOnce;
+using testing_support::OperationNumbered;
 using testing_support::SameBits;
 using testing_support::SerialPool;
 
@@ -48,7 +50,8 @@ TEST(ParallelPoolFill, GivesTheSerialPoolBitForBit) {
         const std::vector<float> serial = SerialPool(c.operation, c.seed, c.nominal, c.length);
         for (const unsigned threads : {1u, 2u, 3u, 0u}) {
             std::vector<float> parallel(static_cast<std::size_t>(c.length), -1.0f);
-            FillSamplePoolParallel(c.operation, c.seed, c.nominal, parallel, ProgressInterval, {}, threads);
+            FillSamplePoolParallel(OperationNumbered(c.operation), c.seed, c.nominal, parallel, ProgressInterval, {},
+                                   threads);
             EXPECT_TRUE(SameBits(parallel, serial)) << "operation " << c.operation << ", seed " << c.seed << ", length "
                                                     << c.length << ", threads " << threads;
         }
@@ -62,14 +65,14 @@ TEST(ParallelPoolFill, ReportsTheSerialProgressInOrderOnTheCallingThread) {
         // What the window sees from the one-thread fill.
         std::vector<std::int32_t> expected;
         std::vector<float> pool(static_cast<std::size_t>(length));
-        FillSamplePool(2, 77u, 5.0f, pool, [&](std::int32_t stored) {
+        FillSamplePool(OperationNumbered(2), 77u, 5.0f, pool, [&](std::int32_t stored) {
             if (stored % ProgressInterval == 0) expected.push_back(stored);
         });
         for (const unsigned threads : {0u, 4u}) {
             std::vector<std::int32_t> reported;
             bool elsewhere = false;
             FillSamplePoolParallel(
-                2, 77u, 5.0f, pool, ProgressInterval,
+                OperationNumbered(2), 77u, 5.0f, pool, ProgressInterval,
                 [&](std::int32_t stored) {
                     reported.push_back(stored);
                     elsewhere = elsewhere || std::this_thread::get_id() != caller;
@@ -91,7 +94,7 @@ TEST(ParallelPoolFill, ComputesInTheRunsStateWhateverTheCallersControlWord) {
     const auto doublePrecision = static_cast<std::uint16_t>((X87RunEnvironment::kControlWord & ~0x0300) | 0x0200);
     WriteX87ControlWord(doublePrecision);
     std::vector<float> parallel(60000);
-    FillSamplePoolParallel(1, 2416005272u, 100.0f, parallel, ProgressInterval, {}, 4);
+    FillSamplePoolParallel(OperationNumbered(1), 2416005272u, 100.0f, parallel, ProgressInterval, {}, 4);
     const std::uint16_t after = ReadX87ControlWord();
     WriteX87ControlWord(before);
     EXPECT_EQ(after, doublePrecision);
@@ -102,7 +105,7 @@ TEST(ParallelPoolFill, KeepsTheCallersFlags) {
     X87RunEnvironment fpu;
     std::feraiseexcept(FE_DIVBYZERO);
     std::vector<float> pool(50000);
-    FillSamplePoolParallel(3, 5u, 5.0f, pool, ProgressInterval, {}, 4);
+    FillSamplePoolParallel(OperationNumbered(3), 5u, 5.0f, pool, ProgressInterval, {}, 4);
     EXPECT_NE(std::fetestexcept(FE_DIVBYZERO), 0);
     EXPECT_EQ(std::fetestexcept(FE_OVERFLOW | FE_INVALID), 0);
     std::feclearexcept(FE_ALL_EXCEPT);
@@ -129,7 +132,7 @@ TEST(ParallelPoolFill, KeepsTheCallersSseMasksAndRounding) {
             std::feclearexcept(FE_ALL_EXCEPT);
             if (flagsBefore != 0) std::feraiseexcept(flagsBefore);
             std::vector<float> pool(50000);
-            FillSamplePoolParallel(2, 9u, 5.0f, pool, ProgressInterval, {}, threads);
+            FillSamplePoolParallel(OperationNumbered(2), 9u, 5.0f, pool, ProgressInterval, {}, threads);
             const std::uint32_t after = ReadSseControlAndStatus();
             WriteSseControlAndStatus(saved);
             EXPECT_EQ(after & kControlBits, saved & kControlBits)
@@ -150,7 +153,7 @@ TEST(ParallelPoolFill, AnOverflowOnAnyThreadFailsTheRunAsInTheSerialFill) {
 
     std::feclearexcept(FE_ALL_EXCEPT);
     std::vector<float> pool(kLength);
-    FillSamplePool(1, seed, *nominal, pool, [](std::int32_t) {});
+    FillSamplePool(OperationNumbered(1), seed, *nominal, pool, [](std::int32_t) {});
     ASSERT_NE(std::fetestexcept(FE_OVERFLOW), 0);
     std::string serialMessage;
     try {
@@ -164,7 +167,7 @@ TEST(ParallelPoolFill, AnOverflowOnAnyThreadFailsTheRunAsInTheSerialFill) {
     // time not the calling one; every time the caller must see the fault.
     for (int attempt = 0; attempt < 20; ++attempt) {
         std::feclearexcept(FE_ALL_EXCEPT);
-        FillSamplePoolParallel(1, seed, *nominal, pool, ProgressInterval, {}, 8);
+        FillSamplePoolParallel(OperationNumbered(1), seed, *nominal, pool, ProgressInterval, {}, 8);
         try {
             ThrowOnFloatingPointFault();
             ADD_FAILURE() << "the overflow was lost, attempt " << attempt;
@@ -177,9 +180,10 @@ TEST(ParallelPoolFill, AnOverflowOnAnyThreadFailsTheRunAsInTheSerialFill) {
 TEST(ParallelPoolFill, RangesOutsideSigned32BitIndexesAreRefused) {
     X87RunEnvironment fpu;
     std::vector<float> out(10);
-    EXPECT_THROW(FillSampleRange(PhaseConstantsFor(1), 1u, 5.0f, std::numeric_limits<std::int32_t>::max() - 5, out),
+    EXPECT_THROW(FillSampleRange(PhaseConstantsFor(OperationNumbered(1)), 1u, 5.0f,
+                                 std::numeric_limits<std::int32_t>::max() - 5, out),
                  TaskError);
-    EXPECT_THROW(FillSampleRange(PhaseConstantsFor(1), 1u, 5.0f, -1, out), TaskError);
+    EXPECT_THROW(FillSampleRange(PhaseConstantsFor(OperationNumbered(1)), 1u, 5.0f, -1, out), TaskError);
 }
 
 }  // namespace

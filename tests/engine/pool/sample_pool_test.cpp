@@ -10,17 +10,19 @@
 #include "merivo/task_error.h"
 #include "pool/serial_pool.h"
 #include "same_bits.h"
+#include "support/control_operations.h"
 
 namespace merivo {
 namespace {
 
+using testing_support::OperationNumbered;
 using testing_support::SameBits;
 using testing_support::SerialPool;
 
 TEST(SamplePool, IndexZeroIsNominalTimesTheProductOfTheFirstFactors) {
     X87RunEnvironment fpu;
     const std::uint32_t seed = 2416005272u;
-    for (int operation = 1; operation <= 4; ++operation) {
+    for (const ControlOperationNumber operation : ControlOperationNumber::All()) {
         const PhaseConstants c = PhaseConstantsFor(operation);
         // sin(c1), cos(s), sin(c2), cos(0) = 1, cos(c3), cos(0) = 1
         float product = static_cast<float>(X87Sine(c.firstFactor));
@@ -28,7 +30,7 @@ TEST(SamplePool, IndexZeroIsNominalTimesTheProductOfTheFirstFactors) {
         product = static_cast<float>(product * X87Sine(c.thirdFactor));
         product = static_cast<float>(product * X87Cosine(c.fifthFactor));
         const float expected = static_cast<float>(5.0L + 5.0L * product);
-        EXPECT_EQ(ComputeSample(0, seed, c, 5.0f), expected) << "operation " << operation;
+        EXPECT_EQ(ComputeSample(0, seed, c, 5.0f), expected) << "operation " << operation.Number();
     }
 }
 
@@ -50,7 +52,7 @@ TEST(SamplePool, WrappedProductsForASeedOfTwoToTheThirtyOne) {
     // u alternates 0 and 2^31 and w is 0: the fifth factor is cos(c3) or
     // cos(2^31 + c3), the sixth always 1.
     const std::uint32_t seed = 0x80000000u;
-    const PhaseConstants c = PhaseConstantsFor(2);
+    const PhaseConstants c = PhaseConstantsFor(OperationNumbered(2));
     for (std::int32_t i : {2, 3, 1000, 1001}) {
         const long double u = (i % 2 == 0) ? 0.0L : 2147483648.0L;
         float product =
@@ -77,7 +79,7 @@ TEST(SamplePool, OperationsDifferOnlyThroughTheirConstants) {
     const auto first = SerialPool(1, 2416005272u, 5.0f, 1000);
     const auto second = SerialPool(2, 2416005272u, 5.0f, 1000);
     EXPECT_NE(first, second);
-    const PhaseConstants c1 = PhaseConstantsFor(1);
+    const PhaseConstants c1 = PhaseConstantsFor(OperationNumbered(1));
     for (std::int32_t i = 0; i < 1000; ++i) EXPECT_EQ(first[i], ComputeSample(i, 2416005272u, c1, 5.0f));
 }
 
@@ -85,7 +87,7 @@ TEST(SamplePool, ReportsEveryStoredEntryInOrder) {
     X87RunEnvironment fpu;
     std::vector<float> pool(123);
     std::vector<std::int32_t> reports;
-    FillSamplePool(1, 1u, 5.0f, pool, [&](std::int32_t stored) { reports.push_back(stored); });
+    FillSamplePool(OperationNumbered(1), 1u, 5.0f, pool, [&](std::int32_t stored) { reports.push_back(stored); });
     ASSERT_EQ(reports.size(), 123u);
     for (std::int32_t k = 0; k < 123; ++k) EXPECT_EQ(reports[k], k + 1);
 }
@@ -99,7 +101,7 @@ TEST(ComputeSamples, SharesFactorsWithoutChangingABit) {
         std::int32_t length;
     };
     const Range ranges[] = {{0, 1}, {0, 250}, {9, 2}, {95, 10}, {99, 102}, {12345, 1000}, {2147483647 - 300, 300}};
-    for (int operation = 1; operation <= 4; ++operation) {
+    for (const ControlOperationNumber operation : ControlOperationNumber::All()) {
         const PhaseConstants phase = PhaseConstantsFor(operation);
         for (const std::uint32_t seed : {0u, 0x80000000u, 2416005272u}) {
             for (const Range& range : ranges) {
@@ -111,7 +113,7 @@ TEST(ComputeSamples, SharesFactorsWithoutChangingABit) {
                     single.push_back(ComputeSample(range.first + k, seed, phase, 100.0f));
                 }
                 EXPECT_TRUE(SameBits(shared, single))
-                    << "operation " << operation << ", seed " << seed << ", first " << range.first;
+                    << "operation " << operation.Number() << ", seed " << seed << ", first " << range.first;
             }
         }
     }
@@ -154,18 +156,13 @@ TEST(SampleRangeFor, HoldsEverySampleOfTheFormula) {
     for (const Case& c : cases) {
         const SampleRange range = SampleRangeFor(c.nominal);
         std::vector<float> samples(static_cast<std::size_t>(c.length));
-        ComputeSamples(c.first, samples, c.seed, PhaseConstantsFor(c.operation), c.nominal);
+        ComputeSamples(c.first, samples, c.seed, PhaseConstantsFor(OperationNumbered(c.operation)), c.nominal);
         std::size_t outside = 0;
         for (const float sample : samples) {
             if (!(range.lowest <= sample && sample <= range.highest)) ++outside;
         }
         EXPECT_EQ(outside, 0u) << "operation " << c.operation << ", seed " << c.seed << ", nominal " << c.nominal;
     }
-}
-
-TEST(SamplePool, UnknownOperationIsAFailure) {
-    EXPECT_ANY_THROW(PhaseConstantsFor(0));
-    EXPECT_ANY_THROW(PhaseConstantsFor(5));
 }
 
 }  // namespace

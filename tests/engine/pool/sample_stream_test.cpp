@@ -17,11 +17,13 @@
 #include "merivo/task_error.h"
 #include "pool/serial_pool.h"
 #include "same_bits.h"
+#include "support/control_operations.h"
 
 namespace merivo {
 namespace {
 
 using testing_support::NominalOverflowingOnce;
+using testing_support::OperationNumbered;
 using testing_support::SameBits;
 using testing_support::SerialPool;
 
@@ -49,7 +51,7 @@ TEST(SampleStream, GivesEveryIndexInOrderBitForBitWhateverTheWordAndThreads) {
     // The word: the whole pool ahead, part of it, nothing (small pieces only).
     for (const std::int64_t word : {kLength, std::int64_t{123457}, std::int64_t{0}}) {
         for (const unsigned threads : {1u, 2u, 5u}) {
-            SampleStream stream(PhaseConstantsFor(3), 0x9E3779B9u, 100.0f, 1, kLength, threads);
+            SampleStream stream(PhaseConstantsFor(OperationNumbered(3)), 0x9E3779B9u, 100.0f, 1, kLength, threads);
             stream.ReadUpTo(word);
             EXPECT_TRUE(SameBits(ReadToTheEnd(stream, 1, kLength), fromOne))
                 << "word " << word << ", threads " << threads;
@@ -62,7 +64,7 @@ TEST(SampleStream, ComputesNothingBeyondTheReadersWordButSmallPiecesAsItReadsOn)
     X87RunEnvironment fpu;
     constexpr std::int64_t kWord = 200001;  // far enough ahead for the helpers to start
     for (const unsigned threads : {1u, 4u}) {
-        SampleStream stream(PhaseConstantsFor(1), 42u, 5.0f, 1, 2147483000, threads);
+        SampleStream stream(PhaseConstantsFor(OperationNumbered(1)), 42u, 5.0f, 1, 2147483000, threads);
         stream.ReadUpTo(kWord);
         std::int64_t end = 1;
         while (end < kWord) {
@@ -80,7 +82,7 @@ TEST(SampleStream, ComputesNothingBeyondTheReadersWordButSmallPiecesAsItReadsOn)
 
 TEST(SampleStream, HelpersRunNoFurtherAheadThanTheRing) {
     X87RunEnvironment fpu;
-    SampleStream stream(PhaseConstantsFor(2), 7u, 5.0f, 1, 2147483000, 4);
+    SampleStream stream(PhaseConstantsFor(OperationNumbered(2)), 7u, 5.0f, 1, 2147483000, 4);
     stream.ReadUpTo(2147483000);
     stream.Next();
     // Time for the helpers to fill the ring and to overrun it if they could.
@@ -102,7 +104,7 @@ TEST(SampleStream, ComputesAtTheRunsPrecisionWhateverTheReadersControlWord) {
         WriteX87ControlWord(doublePrecision);
         std::vector<float> read;
         {
-            SampleStream stream(PhaseConstantsFor(1), 2416005272u, 100.0f, 1, 100000, threads);
+            SampleStream stream(PhaseConstantsFor(OperationNumbered(1)), 2416005272u, 100.0f, 1, 100000, threads);
             stream.ReadUpTo(100000);
             read = ReadToTheEnd(stream, 1, 100000);
         }
@@ -126,7 +128,7 @@ TEST(SampleStream, AnOverflowInAHelpersPieceReachesTheReadersCheck) {
     // helpers most of the time; every time the reader must see the fault.
     for (int attempt = 0; attempt < 10; ++attempt) {
         std::feclearexcept(FE_ALL_EXCEPT);
-        SampleStream stream(PhaseConstantsFor(1), seed, *nominal, 0, kLength, 8);
+        SampleStream stream(PhaseConstantsFor(OperationNumbered(1)), seed, *nominal, 0, kLength, 8);
         stream.ReadUpTo(kLength);
         while (!stream.Next().samples.empty()) {
         }

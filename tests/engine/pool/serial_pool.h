@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/pool/sample_pool.h"
+#include "support/control_operations.h"
 
 namespace merivo::testing_support {
 
@@ -16,7 +17,7 @@ namespace merivo::testing_support {
 // the other fills are checked against.
 inline std::vector<float> SerialPool(int operation, std::uint32_t seed, float nominal, std::int32_t length) {
     std::vector<float> pool(static_cast<std::size_t>(length));
-    FillSamplePool(operation, seed, nominal, pool, [](std::int32_t) {});
+    FillSamplePool(OperationNumbered(operation), seed, nominal, pool, [](std::int32_t) {});
     return pool;
 }
 

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "merivo/roster.h"
+#include "support/control_operations.h"
 
 namespace merivo {
 namespace {
+
+using testing_support::OperationNumbered;
 
 TaskFields ClassFields() {
     TaskFields fields;
@@ -17,7 +20,7 @@ TaskFields ClassFields() {
     fields.upperPercent = "10";
     fields.lowerPercent = "20";
     fields.defectPercent = "3";
-    fields.controlOperation = 2;
+    fields.controlOperation = OperationNumbered(2);
     return fields;
 }
 
@@ -41,7 +44,7 @@ TEST(StudentFields, EmptyCellsTakeTheClassSettingsAndNamesComeFromTheRow) {
     EXPECT_EQ(fields.upperPercent, "10");
     EXPECT_EQ(fields.lowerPercent, "20");
     EXPECT_EQ(fields.defectPercent, "3");
-    EXPECT_EQ(fields.controlOperation, 2);
+    EXPECT_EQ(fields.controlOperation.Number(), 2);
 }
 
 TEST(StudentFields, CellsOverrideTheClassSettings) {
@@ -60,7 +63,7 @@ TEST(StudentFields, CellsOverrideTheClassSettings) {
     EXPECT_EQ(fields.upperPercent, "7");
     EXPECT_EQ(fields.lowerPercent, "10");
     EXPECT_EQ(fields.defectPercent, "100");
-    EXPECT_EQ(fields.controlOperation, 4);
+    EXPECT_EQ(fields.controlOperation.Number(), 4);
 }
 
 TEST(StudentFields, ValuesNoButtonCanHoldGiveTheRowsMessage) {

@@ -24,9 +24,12 @@
 #include "merivo/task.h"
 #include "merivo/task_error.h"
 #include "support/address_space_limits.h"
+#include "support/control_operations.h"
 
 namespace merivo {
 namespace {
+
+using testing_support::OperationNumbered;
 
 using testing::HasSubstr;
 
@@ -48,7 +51,7 @@ public:
         }
     }
     bool LimitsKnown() const override { return false; }
-    int ControlOperation() const override { return operation_; }
+    ControlOperationNumber ControlOperation() const override { return OperationNumbered(operation_); }
     void ReportInputError(const std::string& message, InputField) override { inputError = message; }
     void ClearSettledList() override { settledLines = 0; }
     void ClearStudiedList() override { studiedLines = 0; }
@@ -155,7 +158,7 @@ std::size_t AddressSpaceInUse() {
 [[noreturn]] void FillWithoutRoomForThreads() {
     X87RunEnvironment fpu;
     std::vector<float> serial(200000);
-    FillSamplePool(2, 2416005272u, 5.0f, serial, [](std::int32_t) {});
+    FillSamplePool(OperationNumbered(2), 2416005272u, 5.0f, serial, [](std::int32_t) {});
     std::vector<float> parallel(serial.size());
     std::vector<std::int32_t> progress;
     progress.reserve(100);
@@ -166,7 +169,7 @@ std::size_t AddressSpaceInUse() {
         std::_Exit(4);  // a thread could still start: the limit proves nothing
     } catch (const std::system_error&) {
     }
-    FillSamplePoolParallel(2, 2416005272u, 5.0f, parallel, ProgressInterval,
+    FillSamplePoolParallel(OperationNumbered(2), 2416005272u, 5.0f, parallel, ProgressInterval,
                            [&](std::int32_t stored) { progress.push_back(stored); });
     const bool same = parallel == serial && progress.size() == 20 && progress.back() == 200000;
     std::_Exit(same ? 0 : 2);

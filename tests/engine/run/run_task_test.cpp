@@ -19,9 +19,12 @@
 #include "merivo/task_error.h"
 #include "recording_view.h"
 #include "same_bits.h"
+#include "support/control_operations.h"
 
 namespace merivo {
 namespace {
+
+using testing_support::OperationNumbered;
 
 using testing::ElementsAre;
 using testing::ElementsAreArray;
@@ -99,11 +102,12 @@ TEST(RunTask, SameInputsGiveTheSameTextsAndOperationsGiveOthers) {
     EXPECT_EQ(first.settled, second.settled);
     EXPECT_EQ(first.studied, second.studied);
     EXPECT_EQ(first.meanText, second.meanText);
-    for (int operation = 2; operation <= 4; ++operation) {
+    for (const ControlOperationNumber operation : ControlOperationNumber::All()) {
+        if (operation == first.controlOperation) continue;
         RecordingView other = CompleteRunView();
         other.controlOperation = operation;
         RunTask(other);
-        EXPECT_NE(other.settled, first.settled) << operation;
+        EXPECT_NE(other.settled, first.settled) << operation.Number();
     }
 }
 
@@ -213,7 +217,7 @@ RunResult RunCaseWith(const RunCase& c, const std::optional<RunOptions>& options
     view.fields[InputField::DefectPercent] = c.defectPercent;
     view.fields[InputField::MeasurementCount] = c.count;
     view.limitsKnown = c.limitsKnown;
-    view.controlOperation = c.operation;
+    view.controlOperation = OperationNumbered(c.operation);
     try {
         if (options) RunTask(view, *options);
         else RunTask(view);

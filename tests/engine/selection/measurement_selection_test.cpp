@@ -15,10 +15,12 @@
 #include "merivo/number_text.h"
 #include "merivo/task_error.h"
 #include "recording_view.h"
+#include "support/control_operations.h"
 
 namespace merivo {
 namespace {
 
+using testing_support::OperationNumbered;
 using testing_support::RecordingView;
 
 struct BandCase {
@@ -228,8 +230,8 @@ TEST(SelectMeasurements, EndsAtOnceWhereNoSampleCanBeAcceptedWithTheWholeScansRe
         std::string wholeFailure, provenFailure;
         RecordingView wholeView, provenView;
         std::vector<float> wholeStudied(c.count), wholeSettled(c.count), provenStudied(c.count), provenSettled(c.count);
-        OnDemandSamplePool wholePool(1, 2416005272u, c.nominal, poolLength);
-        OnDemandSamplePool provenPool(1, 2416005272u, c.nominal, poolLength);
+        OnDemandSamplePool wholePool(OperationNumbered(1), 2416005272u, c.nominal, poolLength);
+        OnDemandSamplePool provenPool(OperationNumbered(1), 2416005272u, c.nominal, poolLength);
         try {
             SelectMeasurements(wholePool, c.limits, wholeStudied, wholeSettled, wholeView, ".");
         } catch (const TaskError& error) {

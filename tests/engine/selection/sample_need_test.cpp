@@ -16,9 +16,12 @@
 #include "engine/seed/name_seed.h"
 #include "engine/selection/measurement_selection.h"
 #include "merivo/basic_task_view.h"
+#include "support/control_operations.h"
 
 namespace merivo {
 namespace {
+
+using testing_support::OperationNumbered;
 
 TEST(LeastReadsStillNeeded, BeforeAnythingIsReadEveryCandidateMayBeAccepted) {
     EXPECT_EQ(LeastReadsStillNeeded({}, 950, 50), 1000);
@@ -64,7 +67,7 @@ TEST(LeastReadsStillNeeded, ABandNeverHitYetStillCountsAsPossible) {
 // from index 1 until the run's measurements are accepted.
 std::int64_t CandidatesRead(int operation, std::uint32_t seed, float nominal, const SelectionLimits& limits,
                             std::int32_t count) {
-    const PhaseConstants phase = PhaseConstantsFor(operation);
+    const PhaseConstants phase = PhaseConstantsFor(OperationNumbered(operation));
     std::int64_t index = 1;
     for (std::int32_t accepted = 0; accepted < count; ++index) {
         if (IsAccepted(ComputeSample(static_cast<std::int32_t>(index), seed, phase, nominal), limits,
@@ -98,7 +101,8 @@ TEST(SelectMeasurements, OnDemandComputesWhatTheScanReadsWithinFivePercent) {
         const SelectionLimits bands{limits.upper, limits.lower, c.count - defects};
         const std::int64_t read = CandidatesRead(c.operation, seed, c.nominal, bands, c.count);
         for (const unsigned threads : {1u, 4u}) {
-            OnDemandSamplePool pool(c.operation, seed, c.nominal, c.count * SamplesPerMeasurement, threads);
+            OnDemandSamplePool pool(OperationNumbered(c.operation), seed, c.nominal, c.count * SamplesPerMeasurement,
+                                    threads);
             std::vector<float> studied(static_cast<std::size_t>(c.count)), settled(studied.size());
             BasicTaskView quiet;
             SelectMeasurements(pool, bands, studied, settled, quiet, ".");

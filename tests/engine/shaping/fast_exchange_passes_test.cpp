@@ -26,9 +26,12 @@
 #include "engine/selection/measurement_selection.h"
 #include "engine/shaping/pattern_shaping.h"
 #include "merivo/basic_task_view.h"
+#include "support/control_operations.h"
 
 namespace merivo {
 namespace {
+
+using testing_support::OperationNumbered;
 
 using Series = std::vector<float>;
 
@@ -338,7 +341,7 @@ TEST_P(RunOfAMillion, TreeAndBoundsInOrderGiveTheSameOrder) {
     constexpr std::int32_t kCount = 1000000;
     const ToleranceLimits l = ComputeToleranceLimits(100, false, 0, 0);
     const float defects = ComputeDefectCount(kCount, 5);
-    OnDemandSamplePool pool(operation, ComputeNameSeed("Иванов", "Иван", "Иванович"), 100.0f,
+    OnDemandSamplePool pool(OperationNumbered(operation), ComputeNameSeed("Иванов", "Иван", "Иванович"), 100.0f,
                             kCount * SamplesPerMeasurement);
     Series studied(kCount), settled(kCount);
     BasicTaskView quiet;
@@ -402,13 +405,14 @@ TEST(FastExchangePasses, ShapeStudiedSeriesGivesTheSameOrderBothWays) {
     std::mt19937 rng(11);
     const ToleranceLimits l = ComputeToleranceLimits(5, true, 10, 5);
     const Series series = SelectedLikeSeries(rng, 400, l.upper, l.lower, 5);
-    for (int operation = 1; operation <= 4; ++operation) {
+    for (const ControlOperationNumber operation : ControlOperationNumber::All()) {
+        const ShapingPattern pattern = operation.Definition().pattern;
         Series stepByStep = series;
         Series fast = series;
-        ShapeStudiedSeries(stepByStep, operation, l.upper, l.lower, ComputeDefectFraction(5),
+        ShapeStudiedSeries(stepByStep, pattern, l.upper, l.lower, ComputeDefectFraction(5),
                            ShapingStrategy::StepByStep);
-        ShapeStudiedSeries(fast, operation, l.upper, l.lower, ComputeDefectFraction(5), ShapingStrategy::Fast);
-        EXPECT_EQ(Bits(fast), Bits(stepByStep)) << "operation " << operation;
+        ShapeStudiedSeries(fast, pattern, l.upper, l.lower, ComputeDefectFraction(5), ShapingStrategy::Fast);
+        EXPECT_EQ(Bits(fast), Bits(stepByStep)) << "operation " << operation.Number();
     }
 }
 

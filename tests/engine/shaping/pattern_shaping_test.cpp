@@ -88,25 +88,27 @@ TEST(LowHighBlocks, WithoutLowValuesTheHighOnesGatherAtTheFront) {
     EXPECT_TRUE(std::all_of(series.begin() + 2, series.end(), [](float v) { return v <= 5.5f; }));
 }
 
-TEST(ShapeStudiedSeries, OperationOneKeepsTheOrder) {
+TEST(ShapeStudiedSeries, TheOrderOfAcceptanceIsKept) {
     Series series = {5, 3, 8, 4, 6, 2};
-    ShapeStudiedSeries(series, 1, 6, 4, 0.05f, ShapingStrategy::StepByStep);
+    ShapeStudiedSeries(series, ShapingPattern::AcceptanceOrder, 6, 4, 0.05f, ShapingStrategy::StepByStep);
     EXPECT_EQ(series, (Series{5, 3, 8, 4, 6, 2}));
 }
 
 TEST(ShapeStudiedSeries, ZeroDefectsSortsAndHalfOrMoreChangesNothing) {
     const Series input = {5.5f, 4.1f, 5.9f, 4.0f, 6.0f, 4.5f, 3.0f, 7.5f};
     Series rising = input;
-    ShapeStudiedSeries(rising, 2, 6, 4, ComputeDefectFraction(0), ShapingStrategy::StepByStep);
+    ShapeStudiedSeries(rising, ShapingPattern::RisingTrend, 6, 4, ComputeDefectFraction(0),
+                       ShapingStrategy::StepByStep);
     EXPECT_TRUE(std::is_sorted(rising.begin(), rising.end()));
     Series falling = input;
-    ShapeStudiedSeries(falling, 3, 6, 4, ComputeDefectFraction(0), ShapingStrategy::StepByStep);
+    ShapeStudiedSeries(falling, ShapingPattern::FallingTrend, 6, 4, ComputeDefectFraction(0),
+                       ShapingStrategy::StepByStep);
     EXPECT_TRUE(std::is_sorted(falling.rbegin(), falling.rend()));
     for (int percent : {50, 75, 100}) {
-        for (int operation : {2, 3}) {
+        for (const ShapingPattern pattern : {ShapingPattern::RisingTrend, ShapingPattern::FallingTrend}) {
             Series series = input;
-            ShapeStudiedSeries(series, operation, 6, 4, ComputeDefectFraction(percent), ShapingStrategy::StepByStep);
-            EXPECT_EQ(series, input) << operation << " at " << percent << "%";
+            ShapeStudiedSeries(series, pattern, 6, 4, ComputeDefectFraction(percent), ShapingStrategy::StepByStep);
+            EXPECT_EQ(series, input) << static_cast<int>(pattern) << " at " << percent << "%";
         }
     }
 }

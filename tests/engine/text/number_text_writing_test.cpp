@@ -24,9 +24,12 @@
 #include "engine/text/reference_number_text.h"
 #include "merivo/basic_task_view.h"
 #include "merivo/number_text.h"
+#include "support/control_operations.h"
 
 namespace merivo {
 namespace {
+
+using testing_support::OperationNumbered;
 
 const char* const kSeparators[] = {".", ",", "\xD9\xAB"};  // the last one is two bytes of UTF-8
 
@@ -63,7 +66,7 @@ std::vector<float> ValuesOfRun(const RunInputs& in) {
     const ToleranceLimits limits = ComputeToleranceLimits(in.nominal, in.limitsKnown, in.upper, in.lower);
     const float defects = ComputeDefectCount(kCount, in.defects);
     const std::uint32_t seed = ComputeNameSeed(in.surname, "Иван", "Петрович");
-    OnDemandSamplePool pool(in.operation, seed, in.nominal, kCount * SamplesPerMeasurement, 1);
+    OnDemandSamplePool pool(OperationNumbered(in.operation), seed, in.nominal, kCount * SamplesPerMeasurement, 1);
     std::vector<float> studied(kCount), settled(kCount);
     BasicTaskView quiet;
     const SelectionLimits bands{limits.upper, limits.lower, kCount - static_cast<std::int32_t>(defects)};

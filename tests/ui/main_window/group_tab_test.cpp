@@ -52,11 +52,11 @@ public:
         fields.upperPercent = "10";
         fields.lowerPercent = "10";
         fields.defectPercent = "5";
-        fields.controlOperation = 2;
+        fields.controlOperation = merivo::ControlOperationNumber::Numbered(2);
     }
     std::string FieldText(merivo::InputField field) const override { return fields.Text(field); }
     bool LimitsKnown() const override { return fields.limitsKnown; }
-    int ControlOperation() const override { return fields.controlOperation; }
+    merivo::ControlOperationNumber ControlOperation() const override { return fields.controlOperation; }
     std::string DecimalSeparator() const override { return ","; }
 };
 

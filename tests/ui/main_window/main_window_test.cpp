@@ -172,7 +172,7 @@ void MainWindowTest::defaults() {
         QCOMPARE(radio->text(), QStringLiteral("%1-я контрольная операция").arg(i + 1));
         QCOMPARE(radio->isChecked(), i == 0);
     }
-    QCOMPARE(f.form.ControlOperation(), 1);
+    QCOMPARE(f.form.ControlOperation().Number(), 1);
 
     struct Caption {
         const char* name;
@@ -402,7 +402,7 @@ void MainWindowTest::radioButtonChangesNextRuns() {
     Inputs in = WorkedExample();
     in.operation = 3;
     f.Enter(in);
-    QCOMPARE(f.form.ControlOperation(), 3);
+    QCOMPARE(f.form.ControlOperation().Number(), 3);
 
     const std::string separator = f.form.DecimalSeparator();
     const RecordingView third = EngineRun(in, separator);
@@ -417,7 +417,7 @@ void MainWindowTest::radioButtonChangesNextRuns() {
         QCOMPARE(f.ListText("Memo1"), BoxText(third.studied));
     }
     QTest::mouseClick(Control<QRadioButton>(f.form, "RadioButton1"), Qt::LeftButton);
-    QCOMPARE(f.form.ControlOperation(), 1);
+    QCOMPARE(f.form.ControlOperation().Number(), 1);
     f.PressStart();
     QCOMPARE(f.ListText("Memo1"), BoxText(unshaped.studied));
     QCOMPARE(f.dialogs.charts, 3);
@@ -576,7 +576,7 @@ void MainWindowTest::failureAfterChecksReachesErrorDisplay() {
     QCOMPARE(f.Text("Edit13"), expected.defectsWritten ? QString::fromStdString(expected.defects) : defectsBefore);
     // The run is over: the window takes input again.
     QTest::mouseClick(Control<QRadioButton>(f.form, "RadioButton2"), Qt::LeftButton);
-    QCOMPARE(f.form.ControlOperation(), 2);
+    QCOMPARE(f.form.ControlOperation().Number(), 2);
 }
 
 void MainWindowTest::inputDuringRunIsDropped() {
@@ -601,10 +601,10 @@ void MainWindowTest::inputDuringRunIsDropped() {
     QVERIFY(f.form.isVisible());
     QCOMPARE(f.dialogs.charts, 1);
     QCOMPARE(count->text(), QStringLiteral("100"));
-    QCOMPARE(f.form.ControlOperation(), 1);
+    QCOMPARE(f.form.ControlOperation().Number(), 1);
     // After the run the window takes input again.
     QTest::mouseClick(Control<QRadioButton>(f.form, "RadioButton2"), Qt::LeftButton);
-    QCOMPARE(f.form.ControlOperation(), 2);
+    QCOMPARE(f.form.ControlOperation().Number(), 2);
 }
 
 void MainWindowTest::runsAsTheWholePoolRun_data() {

@@ -50,7 +50,7 @@ struct Inputs {
     int lower = std::stoi(Start(merivo::InputField::LowerPercent));
     int defects = std::stoi(Start(merivo::InputField::DefectPercent));
     std::string count = Start(merivo::InputField::MeasurementCount);
-    int operation = merivo::kStartControlOperation;
+    int operation = merivo::kStartControlOperation.Number();
 };
 
 // The engine's run without a window: what it reports, as it reports it.
@@ -97,7 +97,9 @@ public:
         return {};
     }
     bool LimitsKnown() const override { return in_.limitsKnown; }
-    int ControlOperation() const override { return in_.operation; }
+    merivo::ControlOperationNumber ControlOperation() const override {
+        return *merivo::ControlOperationNumber::Of(in_.operation);
+    }
     std::string DecimalSeparator() const override { return separator_; }
     void ReportInputError(const std::string& message, merivo::InputField) override { inputError = message; }
     void ClearSettledList() override { settled.clear(); }

@@ -50,7 +50,7 @@ public:
 
     std::string FieldText(InputField field) const override;
     bool LimitsKnown() const override { return fields_.limitsKnown; }
-    int ControlOperation() const override { return fields_.controlOperation; }
+    ControlOperationNumber ControlOperation() const override { return fields_.controlOperation; }
     std::string DecimalSeparator() const override { return decimalSeparator_; }
     void ReportInputError(const std::string& message, InputField focus) override;
     void ClearSettledList() override { record_.settled.Clear(); }

@@ -56,7 +56,7 @@ public:
     // TaskView.
     std::string FieldText(InputField field) const override;
     bool LimitsKnown() const override;
-    int ControlOperation() const override { return controlOperation_; }
+    ControlOperationNumber ControlOperation() const override { return controlOperation_; }
     std::string DecimalSeparator() const override { return decimalSeparator_; }
     void ReportInputError(const std::string& message, InputField focus) override;
     void ClearSettledList() override;
@@ -89,6 +89,7 @@ private:
     void BuildNameFields(QWidget* page);
     void BuildLimitFields(QWidget* page);
     void BuildControlOperations(QWidget* page);
+    QRadioButton* OperationButton(ControlOperationNumber operation) const;
     void BuildSettingsAndResults(QWidget* page);
     void BuildStartAndProgress(QWidget* page);
     void KeepCheckBoxClear();
@@ -103,7 +104,7 @@ private:
     void Handle(Handler handler);
 
     WindowDialogs& dialogs_;
-    int controlOperation_ = 1;
+    ControlOperationNumber controlOperation_ = ControlOperationNumber::First();
     QString lastFileName_;
     std::string decimalSeparator_ = ".";
     bool running_ = false;
