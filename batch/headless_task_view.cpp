@@ -25,6 +25,20 @@ void HeadlessTaskView::AppendSettledLines(const LineTexts& lines) {
     record_.settled.Append(lines);
 }
 
+namespace {
+
+// The lines' blocks join the list as they are, without a copy.
+void Take(LineTexts& list, LineTexts&& lines) { list.Append(std::move(lines)); }
+
+}  // namespace
+
+void HeadlessTaskView::TakeSettledLines(LineTexts&& lines) {
+    StopIfCancelled();
+    Take(record_.settled, std::move(lines));
+}
+
+void HeadlessTaskView::TakeStudiedLines(LineTexts&& lines) { Take(record_.studied, std::move(lines)); }
+
 void HeadlessTaskView::ShowControlChart(const std::vector<float>& studiedSeries, float upperLimit, float lowerLimit) {
     record_.chartShown = true;
     record_.chartSeries = studiedSeries;

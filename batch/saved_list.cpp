@@ -17,9 +17,11 @@ namespace {
 // a list with other characters is encoded line by line.
 void WriteList(output::AtomicFileGroup::File& file, const LineTexts& lines) {
     constexpr std::size_t kPieceSize = 1 << 16;
-    const std::string_view texts = lines.Texts();
-    const bool ascii =
-        std::all_of(texts.begin(), texts.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    bool ascii = true;
+    for (std::size_t block = 0; block < lines.BlockCount() && ascii; ++block) {
+        const std::string_view texts = lines.BlockTexts(block);
+        ascii = std::all_of(texts.begin(), texts.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    }
     std::string piece;
     for (const std::string_view line : lines) {
         if (ascii) piece += line;

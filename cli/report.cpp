@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <ostream>
 #include <string>
@@ -8,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis_report.h"
+#include "merivo/parallel_tasks.h"
+#include "merivo/usable_cpus.h"
 #include "version_text.h"
 
 namespace merivo::cli {
@@ -45,8 +48,8 @@ private:
 
 // Whether the texts stand in a JSON string as they are, as the escaping
 // would leave them: printable ASCII without quotes or backslashes. Number
-// texts are, unless their decimal separator is not; those lists take the
-// escaping text by text.
+// texts are, unless their decimal separator is not; those take the escaping
+// text by text.
 bool NeedNoEscaping(std::string_view texts) {
     for (const char c : texts) {
         const auto byte = static_cast<unsigned char>(c);
@@ -55,17 +58,18 @@ bool NeedNoEscaping(std::string_view texts) {
     return true;
 }
 
-// A list as its indented JSON array, the texts written into the pieces.
-void WriteJsonArray(std::ostream& out, const LineTexts& values) {
-    if (values.Empty()) {
-        out << "[]";
-        return;
-    }
-    const bool plain = NeedNoEscaping(values.Texts());
-    PieceWriter writer(out);
-    std::string& piece = writer.Piece();
-    piece += '[';
-    for (std::size_t k = 0; k < values.Size(); ++k) {
+// Pieces of a list's JSON array on their way to the stream: at most this many
+// per thread are made and not yet written.
+constexpr std::size_t kPiecesAheadPerThread = 4;
+
+// The array's elements of one block of texts, each after its separator.
+void MakeJsonElements(const LineTexts& values, std::size_t block, std::string& piece) {
+    piece.clear();
+    const std::size_t first = block * LineTexts::kBlockLines;
+    const std::size_t end = std::min(values.Size(), first + LineTexts::kBlockLines);
+    const bool plain = NeedNoEscaping(values.BlockTexts(block));
+    piece.reserve(values.BlockTexts(block).size() + (end - first) * 8 + 8);
+    for (std::size_t k = first; k < end; ++k) {
         piece += k == 0 ? "\n    " : ",\n    ";
         if (plain) {
             piece += '"';
@@ -74,10 +78,23 @@ void WriteJsonArray(std::ostream& out, const LineTexts& values) {
         } else {
             piece += JsonString(std::string(values[k]));
         }
-        writer.FlushIfFull();
     }
-    piece += "\n  ]";
-    writer.Flush();
+}
+
+// A list as its indented JSON array, the pieces made on all usable CPUs and
+// written in their order.
+void WriteJsonArray(std::ostream& out, const LineTexts& values) {
+    if (values.Empty()) {
+        out << "[]";
+        return;
+    }
+    out << '[';
+    const unsigned threads = UsableCpuCount();
+    MakeInOrder<std::string>(
+        values.BlockCount(), threads, kPiecesAheadPerThread * threads,
+        [&values](std::size_t block, std::string& piece) { MakeJsonElements(values, block, piece); },
+        [&out](const std::string& piece) { out.write(piece.data(), static_cast<std::streamsize>(piece.size())); });
+    out << "\n  ]";
 }
 
 // A list for people: its caption with the number of lines, then a line each.

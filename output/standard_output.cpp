@@ -47,6 +47,11 @@ private:
 
     bool Put(std::string_view bytes) {
         if (error_) return false;
+        // A large piece goes to the system as it is, not through the buffer.
+        if (bytes_.empty() && bytes.size() >= kSize) {
+            error_ = platform::WriteAll(handle_, bytes);
+            return !error_;
+        }
         bytes_.append(bytes);
         return bytes_.size() < kSize || Drain();
     }

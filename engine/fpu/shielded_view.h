@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cfenv>
+#include <utility>
 
 #include "engine/internal.h"
 #include "merivo/task.h"
@@ -85,6 +86,18 @@ public:
     }
     void AppendStudiedLines(const LineTexts& lines) override {
         Call([&] { view_.AppendStudiedLines(lines); });
+    }
+    void TakeSettledLines(LineTexts&& lines) override {
+        Call([&] { view_.TakeSettledLines(std::move(lines)); });
+    }
+    void TakeStudiedLines(LineTexts&& lines) override {
+        Call([&] { view_.TakeStudiedLines(std::move(lines)); });
+    }
+    bool ShowsProgress() const override {
+        return Call([&] { return view_.ShowsProgress(); });
+    }
+    bool TakesListsWhole() const override {
+        return Call([&] { return view_.TakesListsWhole(); });
     }
     void ShowControlChart(const std::vector<float>& studiedSeries, float upperLimit, float lowerLimit) override {
         Call([&] { view_.ShowControlChart(studiedSeries, upperLimit, lowerLimit); });

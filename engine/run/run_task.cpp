@@ -1,3 +1,4 @@
+#include <cfenv>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -20,9 +21,12 @@
 #include "engine/shaping/pattern_shaping.h"
 #include "engine/statistics/summary_statistics.h"
 #include "engine/text/number_line_batch.h"
+#include "engine/text/parallel_number_lines.h"
 #include "merivo/number_text.h"
+#include "merivo/parallel_tasks.h"
 #include "merivo/task.h"
 #include "merivo/task_error.h"
+#include "merivo/usable_cpus.h"
 #include "merivo/window_text.h"
 
 namespace merivo {
@@ -86,9 +90,80 @@ bool NothingCanBeAccepted(const SampleRange& samplesRange, const SelectionLimits
     ThrowPoolExhausted(poolLength, 0, measurementCount);
 }
 
-void RunTaskSteps(TaskView& window, const RunOptions& options) {
+// The studied series shaped, the statistics and both lists written into the
+// view, one batch of lines at a time: for a view that follows the run.
+void ShapeAndShowInBatches(TaskView& view, RunArrays& arrays, const TaskParameters& p, const ToleranceLimits& limits,
+                           float defectFraction, const RunOptions& options, const std::string& separator) {
+    ShapeStudiedSeries(arrays.studied, p.ControlOperation.Definition().pattern, limits.upper, limits.lower,
+                       defectFraction, options.shaping);
+    const MeanAndVariance statistics = ComputeMeanAndVariance(arrays.settled);
+    ThrowOnFloatingPointFault();
+
+    view.SetMeanText(FormatNumberText(statistics.SettledMean, separator));
+    view.SetVarianceText(FormatNumberText(statistics.SettledVariance, separator));
+    if (view.TakesListsWhole()) {
+        view.TakeStudiedLines(NumberLineTexts(arrays.studied, separator, options.threads));
+    } else {
+        StudiedLineBatch studiedLines(view, separator);
+        for (const float value : arrays.studied) studiedLines.Add(value);
+        studiedLines.Flush();
+    }
+}
+
+constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+// The selection on demand and all that follows it, for a view that takes its
+// lists whole. The settled lines are made once the selection is over, on all
+// threads, while one of them shapes the studied series (a trend pass takes a
+// while at a million measurements); the view gets the same lists, the same
+// results and the same failure at the same point as in batches.
+void SelectShapeAndShowWhole(TaskView& view, OnDemandSamplePool& pool, RunArrays& arrays, const TaskParameters& p,
+                             const ToleranceLimits& limits, float defectFraction, const SelectionLimits& bands,
+                             const std::optional<SampleRange>& samplesRange, const RunOptions& options,
+                             const std::string& separator) {
+    const std::span<const float> settled = arrays.settled;
+    std::int32_t accepted = 0;
+    try {
+        SelectMeasurementsWithoutLines(pool, bands, arrays.studied, arrays.settled, accepted, samplesRange);
+    } catch (...) {
+        if (accepted > 0) {
+            view.TakeSettledLines(
+                NumberLineTexts(settled.first(static_cast<std::size_t>(accepted)), separator, options.threads));
+        }
+        throw;
+    }
+    if (std::fetestexcept(kFaultFlags) != 0) {
+        view.TakeSettledLines(NumberLineTexts(settled, separator, options.threads));
+        ThrowOnFloatingPointFault();
+    }
+
+    ParallelNumberLines settledLines(settled, separator);
+    MeanAndVariance statistics{};
+    // The shaping first, so that it starts at once; the statistics and the
+    // pieces of lines beside it.
+    RunTasks(2 + settledLines.PieceCount(), options.threads, [&](std::size_t task) {
+        if (task == 0) {
+            ShapeStudiedSeries(arrays.studied, p.ControlOperation.Definition().pattern, limits.upper, limits.lower,
+                               defectFraction, options.shaping);
+        } else if (task == 1) {
+            statistics = ComputeMeanAndVariance(settled);
+        } else {
+            settledLines.MakePiece(task - 2);
+        }
+    });
+    view.TakeSettledLines(settledLines.Join());
+    ThrowOnFloatingPointFault();
+
+    view.SetMeanText(FormatNumberText(statistics.SettledMean, separator));
+    view.SetVarianceText(FormatNumberText(statistics.SettledVariance, separator));
+    view.TakeStudiedLines(NumberLineTexts(arrays.studied, separator, options.threads));
+}
+
+void RunTaskSteps(TaskView& window, const RunOptions& givenOptions) {
     X87RunEnvironment fpu;
     ShieldedView view(window);
+    RunOptions options = givenOptions;
+    if (options.threads == 0) options.threads = UsableCpuCount();
 
     view.ClearSettledList();
     view.ClearStudiedList();
@@ -151,24 +226,23 @@ void RunTaskSteps(TaskView& window, const RunOptions& options) {
         // which is spent here, during the run, rather than after the chart,
         // where the window would not answer meanwhile.
         arrays.pool.reset();
+        ThrowOnFloatingPointFault();
+        ShapeAndShowInBatches(view, arrays, p, limits, defectFraction, options, separator);
     } else {
         OnDemandSamplePool pool(p.ControlOperation, seed, poolNominal, poolLength, options.threads);
-        AcceptanceProgress progress(view, poolLength, measurementCount);
-        SelectMeasurements(pool, selectionLimits, arrays.studied, arrays.settled, view, separator, samplesRange,
-                           &progress);
+        if (view.TakesListsWhole()) {
+            SelectShapeAndShowWhole(view, pool, arrays, p, limits, defectFraction, selectionLimits, samplesRange,
+                                    options, separator);
+        } else {
+            // A view that shows no progress is not told of its steps.
+            std::optional<AcceptanceProgress> progress;
+            if (view.ShowsProgress()) progress.emplace(view, poolLength, measurementCount);
+            SelectMeasurements(pool, selectionLimits, arrays.studied, arrays.settled, view, separator, samplesRange,
+                               progress ? &*progress : nullptr);
+            ThrowOnFloatingPointFault();
+            ShapeAndShowInBatches(view, arrays, p, limits, defectFraction, options, separator);
+        }
     }
-    ThrowOnFloatingPointFault();
-
-    ShapeStudiedSeries(arrays.studied, p.ControlOperation.Definition().pattern, limits.upper, limits.lower,
-                       defectFraction, options.shaping);
-    const MeanAndVariance statistics = ComputeMeanAndVariance(arrays.settled);
-    ThrowOnFloatingPointFault();
-
-    view.SetMeanText(FormatNumberText(statistics.SettledMean, separator));
-    view.SetVarianceText(FormatNumberText(statistics.SettledVariance, separator));
-    StudiedLineBatch studiedLines(view, separator);
-    for (const float value : arrays.studied) studiedLines.Add(value);
-    studiedLines.Flush();
 
     view.ShowControlChart(arrays.studied, limits.upper, limits.lower);
 }

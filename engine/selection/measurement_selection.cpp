@@ -133,16 +133,26 @@ private:
 template <typename Source>
 constexpr bool kPlansAhead = std::is_same_v<Source, OnDemandSource>;
 
-// The scan itself, over either source of the pool's entries.
-template <typename Source>
+// The settled values counted, their lines left to the caller.
+class CountedWithoutLines {
+public:
+    explicit CountedWithoutLines(std::int32_t& accepted) : accepted_(accepted) {}
+    void Add(float /*settledValue*/) { ++accepted_; }
+    void Flush() {}
+
+private:
+    std::int32_t& accepted_;
+};
+
+// The scan itself, over either source of the pool's entries; each settled
+// value goes to `settledLines` as it is accepted.
+template <typename Source, typename Lines>
 void SelectFrom(Source& source, const SelectionLimits& limits, std::span<float> studied, std::span<float> settled,
-                TaskView& view, std::string_view decimalSeparator, const std::optional<SampleRange>& samplesRange,
-                AcceptanceProgress* progress) {
+                Lines& settledLines, const std::optional<SampleRange>& samplesRange, AcceptanceProgress* progress) {
     const std::int64_t poolLength = source.Length();
     const auto count = static_cast<std::int64_t>(studied.size());
     const bool goodPhasePossible = !samplesRange || PhaseCanAccept(*samplesRange, limits, false);
     const bool defectPhasePossible = !samplesRange || PhaseCanAccept(*samplesRange, limits, true);
-    SettledLineBatch settledLines(view, decimalSeparator);
     std::int64_t candidateIndex = 1;
     try {
         for (std::int32_t accepted = 0; accepted < count; ++candidateIndex) {
@@ -188,14 +198,25 @@ void SelectMeasurements(std::span<const float> pool, const SelectionLimits& limi
                         std::span<float> settled, TaskView& view, std::string_view decimalSeparator,
                         const std::optional<SampleRange>& samplesRange) {
     FilledPoolSource source(pool);
-    SelectFrom(source, limits, studied, settled, view, decimalSeparator, samplesRange, nullptr);
+    SettledLineBatch settledLines(view, decimalSeparator);
+    SelectFrom(source, limits, studied, settled, settledLines, samplesRange, nullptr);
 }
 
 void SelectMeasurements(OnDemandSamplePool& pool, const SelectionLimits& limits, std::span<float> studied,
                         std::span<float> settled, TaskView& view, std::string_view decimalSeparator,
                         const std::optional<SampleRange>& samplesRange, AcceptanceProgress* progress) {
     OnDemandSource source(pool);
-    SelectFrom(source, limits, studied, settled, view, decimalSeparator, samplesRange, progress);
+    SettledLineBatch settledLines(view, decimalSeparator);
+    SelectFrom(source, limits, studied, settled, settledLines, samplesRange, progress);
+}
+
+void SelectMeasurementsWithoutLines(OnDemandSamplePool& pool, const SelectionLimits& limits, std::span<float> studied,
+                                    std::span<float> settled, std::int32_t& accepted,
+                                    const std::optional<SampleRange>& samplesRange) {
+    accepted = 0;
+    OnDemandSource source(pool);
+    CountedWithoutLines counted(accepted);
+    SelectFrom(source, limits, studied, settled, counted, samplesRange, nullptr);
 }
 
 }  // namespace merivo

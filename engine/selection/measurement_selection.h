@@ -62,4 +62,11 @@ void SelectMeasurements(OnDemandSamplePool& pool, const SelectionLimits& limits,
                         const std::optional<SampleRange>& samplesRange = std::nullopt,
                         AcceptanceProgress* progress = nullptr);
 
+// The same scan on demand without the settled lines, for a run whose view
+// takes its lists whole: `accepted` holds the number of values accepted
+// whenever it returns or throws, and the caller makes their lines.
+void SelectMeasurementsWithoutLines(OnDemandSamplePool& pool, const SelectionLimits& limits, std::span<float> studied,
+                                    std::span<float> settled, std::int32_t& accepted,
+                                    const std::optional<SampleRange>& samplesRange = std::nullopt);
+
 }  // namespace merivo

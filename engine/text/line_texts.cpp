@@ -1,5 +1,9 @@
 #include "merivo/line_texts.h"
 
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
 namespace merivo {
 
 LineTexts::LineTexts(std::initializer_list<std::string_view> lines) {
@@ -7,21 +11,43 @@ LineTexts::LineTexts(std::initializer_list<std::string_view> lines) {
 }
 
 void LineTexts::Clear() {
-    texts_.clear();
-    ends_.clear();
+    blocks_.clear();
+    size_ = 0;
+}
+
+void LineTexts::EndLine() {
+    Block& block = OpenBlock();
+    if (block.texts.size() > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("a block of lines longer than 4 GB");
+    }
+    block.ends.push_back(static_cast<std::uint32_t>(block.texts.size()));
+    ++size_;
 }
 
 void LineTexts::Append(std::string_view line) {
-    texts_ += line;
+    Buffer() += line;
     EndLine();
 }
 
 void LineTexts::Append(const LineTexts& lines) {
-    const std::size_t offset = texts_.size();
-    texts_ += lines.texts_;
-    // No reserve for exactly the lines added: that would make a list that
-    // grows batch by batch copy itself each time.
-    for (const std::size_t end : lines.ends_) ends_.push_back(offset + end);
+    for (const std::string_view line : lines) Append(line);
+}
+
+void LineTexts::Append(LineTexts&& lines) {
+    if (size_ % kBlockLines != 0 || &lines == this) {
+        Append(static_cast<const LineTexts&>(lines));
+        return;
+    }
+    // Every block here is whole, and so is every block there but the last:
+    // the blocks line up as they are.
+    if (blocks_.empty()) {
+        blocks_ = std::move(lines.blocks_);
+    } else {
+        blocks_.reserve(blocks_.size() + lines.blocks_.size());
+        for (Block& block : lines.blocks_) blocks_.push_back(std::move(block));
+    }
+    size_ += lines.size_;
+    lines.Clear();
 }
 
 }  // namespace merivo

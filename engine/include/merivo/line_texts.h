@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -9,11 +10,16 @@
 
 namespace merivo {
 
-// The lines of a list, their texts one after the other in one buffer: a list
-// of a million number texts is two allocations, not a million. A line may
-// hold any bytes, a line break too; its end is kept apart from its text.
+// The lines of a list, their texts one after the other in blocks of
+// kBlockLines lines (the last block may hold fewer): a list of a million
+// number texts is a few hundred allocations, none of them large, not a
+// million, and whole blocks made elsewhere (on other threads) join a list
+// without being copied. A line may hold any bytes, a line break too; its end
+// is kept apart from its text.
 class LineTexts {
 public:
+    static constexpr std::size_t kBlockLines = 4096;
+
     class Iterator {
     public:
         using iterator_category = std::random_access_iterator_tag;
@@ -66,32 +72,54 @@ public:
     LineTexts() = default;
     LineTexts(std::initializer_list<std::string_view> lines);
 
-    std::size_t Size() const { return ends_.size(); }
-    bool Empty() const { return ends_.empty(); }
+    std::size_t Size() const { return size_; }
+    bool Empty() const { return size_ == 0; }
     std::string_view operator[](std::size_t line) const {
-        const std::size_t begin = line == 0 ? 0 : ends_[line - 1];
-        return std::string_view(texts_).substr(begin, ends_[line] - begin);
+        const Block& block = blocks_[line / kBlockLines];
+        const std::size_t k = line % kBlockLines;
+        const std::size_t begin = k == 0 ? 0 : block.ends[k - 1];
+        return {block.texts.data() + begin, block.ends[k] - begin};
     }
     Iterator begin() const { return {this, 0}; }
     Iterator end() const { return {this, Size()}; }
 
-    // Every line's text, one after the other, nothing between them.
-    std::string_view Texts() const { return texts_; }
+    // Block k holds the lines from k * kBlockLines on; its texts, one after
+    // the other with nothing between them.
+    std::size_t BlockCount() const { return blocks_.size(); }
+    std::string_view BlockTexts(std::size_t block) const {
+        const Block& b = blocks_[block];
+        return {b.texts.data(), b.ends.empty() ? 0 : b.ends.back()};
+    }
 
     void Clear();
     void Append(std::string_view line);
     void Append(const LineTexts& lines);
+    // The same lines; their blocks are taken as they are when this list ends
+    // on a whole block (or is empty), copied otherwise.
+    void Append(LineTexts&& lines);
 
     // A line written straight into the buffer: what is appended to Buffer()
     // after the last EndLine() becomes the next line.
-    std::string& Buffer() { return texts_; }
-    void EndLine() { ends_.push_back(texts_.size()); }
+    std::string& Buffer() { return OpenBlock().texts; }
+    void EndLine();
 
     friend bool operator==(const LineTexts& a, const LineTexts& b) = default;
 
 private:
-    std::string texts_;
-    std::vector<std::size_t> ends_;  // of each line in texts_
+    struct Block {
+        std::string texts;
+        std::vector<std::uint32_t> ends;  // of each line in texts
+        friend bool operator==(const Block& a, const Block& b) = default;
+    };
+
+    // The block that the next line goes into.
+    Block& OpenBlock() {
+        if (blocks_.empty() || blocks_.back().ends.size() == kBlockLines) blocks_.emplace_back();
+        return blocks_.back();
+    }
+
+    std::vector<Block> blocks_;
+    std::size_t size_ = 0;
 };
 
 }  // namespace merivo

@@ -80,8 +80,25 @@ public:
     virtual void AppendStudiedLines(const LineTexts& lines) {
         for (const std::string_view line : lines) AppendStudiedLine(std::string(line));
     }
+    // A whole list in one call, for a view that takes its lists whole
+    // (TakesListsWhole): the same as appending the lines, which is what these
+    // do unless the view keeps the list as it is given.
+    virtual void TakeSettledLines(LineTexts&& lines) { AppendSettledLines(lines); }
+    virtual void TakeStudiedLines(LineTexts&& lines) { AppendStudiedLines(lines); }
     // Returns after the user has closed the chart window.
     virtual void ShowControlChart(const std::vector<float>& studiedSeries, float upperLimit, float lowerLimit) = 0;
+
+    // Whether something shows the progress: a view that shows none is not
+    // told of the bar's steps as the measurements are found (the maximum and
+    // the position where a run stops are set all the same).
+    virtual bool ShowsProgress() const { return true; }
+    // Whether the view takes each list only whole, watching nothing while the
+    // run goes: it then gets the settled list once the selection is over and
+    // the studied list at the end, each in one call (TakeSettledLines,
+    // TakeStudiedLines), their lines made on all the run's threads. A view
+    // that shows the lists as they grow, or that stops a run from within its
+    // calls, takes them in batches as they are made.
+    virtual bool TakesListsWhole() const { return false; }
 
     // Notifications of values a run derives that no window control shows;
     // a headless driver reports them.

@@ -14,6 +14,7 @@
 
 #include "engine/fpu/x87.h"
 #include "engine/pool/sample_pool.h"
+#include "merivo/line_texts.h"
 #include "merivo/number_text.h"
 #include "merivo/task.h"
 #include "merivo/task_error.h"
@@ -205,9 +206,30 @@ struct RunResult {
     std::optional<std::string> failure;
 };
 
-RunResult RunCaseWith(const RunCase& c, const std::optional<RunOptions>& options) {
+// A view that shows no progress and, when `whole`, takes its lists whole, as
+// the command line's does; it counts the calls that hand it lines.
+class QuietView : public RecordingView {
+public:
+    bool whole = false;
+    int settledCalls = 0;
+    int studiedCalls = 0;
+
+    bool ShowsProgress() const override { return false; }
+    bool TakesListsWhole() const override { return whole; }
+    void AppendSettledLines(const LineTexts& lines) override {
+        ++settledCalls;
+        RecordingView::AppendSettledLines(lines);
+    }
+    void AppendStudiedLines(const LineTexts& lines) override {
+        ++studiedCalls;
+        RecordingView::AppendStudiedLines(lines);
+    }
+};
+
+template <typename View = RecordingView>
+RunResult RunCaseWith(const RunCase& c, const std::optional<RunOptions>& options, View&& given = View()) {
     RunResult result;
-    RecordingView& view = result.view;
+    View& view = given;
     view.fields[InputField::Surname] = c.surname;
     view.fields[InputField::FirstName] = c.firstName;
     view.fields[InputField::Patronymic] = c.patronymic;
@@ -224,6 +246,7 @@ RunResult RunCaseWith(const RunCase& c, const std::optional<RunOptions>& options
     } catch (const TaskError& error) {
         result.failure = error.what();
     }
+    result.view = view;
     return result;
 }
 
@@ -309,6 +332,21 @@ TEST_P(FastRunTest, GivesThePlainRunsResults) {
         ExpectSameResults(onDemand, reference, false);
         ExpectProgressFollowsAcceptance(onDemand, reference);
     }
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "samples on demand, the lists taken whole, no progress shown"
+                           : "samples on demand, no progress shown");
+        QuietView quiet;
+        quiet.whole = whole;
+        const RunResult run = RunCaseWith(
+            c, RunOptions{.pool = PoolStrategy::OnDemand, .shaping = ShapingStrategy::Fast, .threads = 3}, quiet);
+        ExpectSameResults(run, reference, false);
+        EXPECT_TRUE(run.view.progressPositions.empty());
+        if (whole) {
+            // Each list in one call, the settled one also when the run fails.
+            EXPECT_EQ(quiet.settledCalls, run.view.settled.empty() ? 0 : 1);
+            EXPECT_EQ(quiet.studiedCalls, run.view.studied.empty() ? 0 : 1);
+        }
+    }
 }
 
 constexpr const char* kIvanov[] = {"Иванов", "Иван", "Иванович"};
@@ -345,6 +383,29 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"PoolBeyond32Bits", "a", "b", "c", "5", false, "0", "0", "5", "2147484", 2}),
     [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
+// Runs long enough for the lists to be made in several pieces on several
+// threads, and the trend pass to run beside them: a view that takes its lists
+// whole gets what a view that takes them in batches gets, also when the pool
+// runs out after tens of thousands of settled lines.
+TEST(RunTask, ListsTakenWholeAreTheBatchesLinesInLongRuns) {
+    const RunCase cases[] = {
+        {"Op2Count40000", kIvanov[0], kIvanov[1], kIvanov[2], "100", false, "0", "0", "5", "40000", 2},
+        {"Op4Count70000", kShcherbakova[0], kShcherbakova[1], kShcherbakova[2], "7", true, "10", "5", "3", "70000", 4},
+        {"ExhaustedAfter38000", "a", "b", "c", "0", false, "0", "0", "5", "40000", 1},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunOptions options{.pool = PoolStrategy::OnDemand, .shaping = ShapingStrategy::Fast, .threads = 4};
+        const RunResult inBatches = RunCaseWith(c, options);
+        QuietView quiet;
+        quiet.whole = true;
+        const RunResult whole = RunCaseWith(c, options, quiet);
+        ExpectSameResults(whole, inBatches, false);
+        EXPECT_GT(whole.view.settled.size(), 2 * LineTexts::kBlockLines);
+        EXPECT_EQ(quiet.settledCalls, 1);
+    }
+}
+
 // Runs whose limits no sample can meet: the window's run computes no sample
 // and the command line's reads none, yet both end as the plain run does after
 // filling and scanning the whole pool.
@@ -373,6 +434,15 @@ TEST_P(HopelessRunTest, EndsAtOnceWithThePlainRunsFailureListsAndProgress) {
         ExpectSameResults(onDemand, reference, false);
         // One move, straight to where the whole fill leaves the bar.
         EXPECT_THAT(onDemand.view.progressPositions, ElementsAre(reference.view.progressPositions.back()));
+    }
+    {
+        SCOPED_TRACE("samples on demand, the lists taken whole");
+        QuietView quiet;
+        quiet.whole = true;
+        const RunResult run = RunCaseWith(c, RunOptions{.pool = PoolStrategy::OnDemand}, quiet);
+        ExpectSameResults(run, reference, false);
+        EXPECT_EQ(quiet.settledCalls, 0);
+        EXPECT_TRUE(run.view.progressPositions.empty());
     }
 }
 

@@ -63,7 +63,13 @@ public:
     void SetVarianceText(const std::string& text) override { record_.varianceText = text; }
     void AppendStudiedLine(const std::string& line) override { record_.studied.Append(line); }
     void AppendStudiedLines(const LineTexts& lines) override { record_.studied.Append(lines); }
+    void TakeSettledLines(LineTexts&& lines) override;
+    void TakeStudiedLines(LineTexts&& lines) override;
     void ShowControlChart(const std::vector<float>& studiedSeries, float upperLimit, float lowerLimit) override;
+    // Nothing shows a progress bar; the lists come whole unless a cancel is
+    // watched for, which the batches of settled lines let the view see.
+    bool ShowsProgress() const override { return false; }
+    bool TakesListsWhole() const override { return cancel_ == nullptr; }
     void NameSeedComputed(std::uint32_t seed) override { record_.seed = seed; }
     void LimitsComputed(float upperLimit, float lowerLimit) override;
 
