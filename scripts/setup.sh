@@ -8,7 +8,7 @@ MERIVO_BUILD=${MERIVO_BUILD:-"$MERIVO_ROOT/build"}
 
 merivo_packages=(
     g++ cmake make
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev
     nlohmann-json3-dev
     qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev qt6-qpa-plugins
     fonts-dejavu-core

@@ -1,7 +1,6 @@
 #include "engine/fpu/x87.h"
 
-#include "merivo/task_error.h"
-#include "merivo/window_text.h"
+#include "engine/fpu/floating_point_fault.h"
 
 namespace merivo {
 
@@ -17,13 +16,13 @@ X87RunEnvironment::~X87RunEnvironment() {
     std::fesetround(savedRounding_);
 }
 
-void ThrowOnFloatingPointFault() {
+void ThrowOnX87Fault() {
     const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
     if (raised == 0) return;
     std::feclearexcept(FE_ALL_EXCEPT);
-    if (raised & FE_INVALID) throw TaskError(MERIVO_WINDOW_TEXT("Недопустимая операция с плавающей точкой"));
-    if (raised & FE_DIVBYZERO) throw TaskError(MERIVO_WINDOW_TEXT("Деление на ноль"));
-    throw TaskError(MERIVO_WINDOW_TEXT("Переполнение при операции с плавающей точкой"));
+    ThrowOnFaults({.invalid = (raised & FE_INVALID) != 0,
+                   .divisionByZero = (raised & FE_DIVBYZERO) != 0,
+                   .overflow = (raised & FE_OVERFLOW) != 0});
 }
 
 }  // namespace merivo

@@ -60,8 +60,10 @@ private:
     int savedRounding_;
 };
 
-// Throws TaskError when an invalid operation, a division by zero or an
-// overflow has been flagged since the flags were last cleared.
-void ThrowOnFloatingPointFault();
+// Throws TaskError when the unit (or the SSE unit) has flagged an invalid
+// operation, a division by zero or an overflow since the flags were last
+// cleared, and clears them.
+void ThrowOnX87Fault();
+inline void ThrowOnFloatingPointFault() { ThrowOnX87Fault(); }
 
 }  // namespace merivo

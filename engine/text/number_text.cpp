@@ -1,13 +1,10 @@
 #include "merivo/number_text.h"
 
-#include <locale.h>
-
 #include <algorithm>
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
+#include "engine/fpu/x87_decimal_reading.h"
 #include "engine/text/hex_digit.h"
 #include "engine/text/utf8.h"
 #include "merivo/task_error.h"
@@ -115,45 +112,6 @@ std::optional<std::string> CanonicalRealText(std::string_view text, std::string_
     return canonical;
 }
 
-#ifdef _WIN32
-// The Windows C runtimes have no strtold_l, and MinGW-w64's strtold reads the
-// decimal point of the current locale. The conversion therefore runs with the
-// calling thread's own numeric locale set to "C" for the moment; other threads
-// keep theirs.
-class ClassicNumericLocaleOnThisThread {
-public:
-    ClassicNumericLocaleOnThisThread()
-        : previousMode_(_configthreadlocale(_ENABLE_PER_THREAD_LOCALE)), saved_(SavedNumericLocale()) {
-        std::setlocale(LC_NUMERIC, "C");
-    }
-    ~ClassicNumericLocaleOnThisThread() {
-        std::setlocale(LC_NUMERIC, saved_.c_str());
-        _configthreadlocale(previousMode_);
-    }
-    ClassicNumericLocaleOnThisThread(const ClassicNumericLocaleOnThisThread&) = delete;
-    ClassicNumericLocaleOnThisThread& operator=(const ClassicNumericLocaleOnThisThread&) = delete;
-
-private:
-    static std::string SavedNumericLocale() {
-        const char* name = std::setlocale(LC_NUMERIC, nullptr);
-        return name != nullptr ? name : "C";
-    }
-
-    int previousMode_;
-    std::string saved_;
-};
-
-long double StringToLongDoubleInCLocale(const std::string& text) {
-    const ClassicNumericLocaleOnThisThread classic;
-    return std::strtold(text.c_str(), nullptr);
-}
-#else
-long double StringToLongDoubleInCLocale(const std::string& text) {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return strtold_l(text.c_str(), nullptr, locale);
-}
-#endif
-
 }  // namespace
 
 long double ReadRealNumber(std::string_view text, std::string_view decimalSeparator) {
@@ -163,7 +121,7 @@ long double ReadRealNumber(std::string_view text, std::string_view decimalSepara
         // number and converts exactly. A value beyond the extended range is an
         // overflow, a failure; one too close to zero for it is no failure and
         // reads as the nearest subnormal value or as zero.
-        const long double value = StringToLongDoubleInCLocale(*canonical);
+        const long double value = ReadX87LongDouble(*canonical);
         if (std::isfinite(value)) return value;
     }
     throw TaskError("'" + std::string(text) + "' is not a valid floating point value");

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/fpu/cosine_correction_list.h"
+#include "engine/fpu/soft_extended.h"
+#include "engine/internal.h"
+
+namespace merivo {
+
+// The list of corrections built into this program (read on first use).
+const CosineCorrectionTable& BuiltInCosineCorrections();
+
+// The unit's cos(i) of a pool index i: the portable cosine moved to the next
+// value where the list says the unit's kernel rounds the other way. An index
+// at or beyond the list's limit is a failure of the run (TaskError), which
+// names the limit.
+SoftExtended SoftCosineOfIndex(std::int32_t index);
+
+}  // namespace merivo

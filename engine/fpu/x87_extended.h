@@ -1,0 +1,87 @@
+#pragma once
+
+// The x87 unit's own 80-bit arithmetic behind the interface the engine
+// computes with (see extended.h): a `long double` and its operations, inline,
+// so that the compiler emits the same instructions as for the plain type.
+
+#include <bit>
+#include <cmath>
+#include <concepts>
+#include <cstdint>
+
+#include "engine/fpu/extended_bits.h"
+#include "engine/fpu/x87.h"
+#include "engine/internal.h"
+
+namespace merivo {
+
+class X87Extended {
+public:
+    constexpr X87Extended() = default;  // +0
+    template <std::integral T>
+    requires(!std::same_as<T, bool>) constexpr X87Extended(T value) : value_(static_cast<long double>(value)) {}
+    constexpr X87Extended(float value) : value_(value) {}
+    constexpr X87Extended(double value) : value_(value) {}
+
+    static constexpr X87Extended FromLongDouble(long double value) {
+        X87Extended result;
+        result.value_ = value;
+        return result;
+    }
+    constexpr long double LongDouble() const { return value_; }
+
+    static constexpr X87Extended FromBits(const ExtendedBits& bits) {
+        return FromLongDouble(std::bit_cast<long double>(Stored{bits.significand, bits.signAndExponent, {}}));
+    }
+    constexpr ExtendedBits Bits() const {
+        const auto stored = std::bit_cast<Stored>(value_);
+        return {stored.significand, stored.signAndExponent};
+    }
+
+    explicit operator float() const { return static_cast<float>(value_); }
+    explicit operator double() const { return static_cast<double>(value_); }
+    explicit operator std::int64_t() const { return static_cast<std::int64_t>(value_); }
+    explicit operator std::int32_t() const { return static_cast<std::int32_t>(value_); }
+
+    friend X87Extended operator+(X87Extended a, X87Extended b) { return FromLongDouble(a.value_ + b.value_); }
+    friend X87Extended operator-(X87Extended value) { return FromLongDouble(-value.value_); }
+    friend X87Extended operator-(X87Extended a, X87Extended b) { return FromLongDouble(a.value_ - b.value_); }
+    friend X87Extended operator*(X87Extended a, X87Extended b) { return FromLongDouble(a.value_ * b.value_); }
+    friend X87Extended operator/(X87Extended a, X87Extended b) { return FromLongDouble(a.value_ / b.value_); }
+    X87Extended& operator+=(X87Extended other) { return *this = *this + other; }
+    X87Extended& operator-=(X87Extended other) { return *this = *this - other; }
+    X87Extended& operator*=(X87Extended other) { return *this = *this * other; }
+    X87Extended& operator/=(X87Extended other) { return *this = *this / other; }
+
+    friend bool operator==(X87Extended a, X87Extended b) { return a.value_ == b.value_; }
+    friend bool operator<(X87Extended a, X87Extended b) { return a.value_ < b.value_; }
+    friend bool operator>(X87Extended a, X87Extended b) { return a.value_ > b.value_; }
+    friend bool operator<=(X87Extended a, X87Extended b) { return a.value_ <= b.value_; }
+    friend bool operator>=(X87Extended a, X87Extended b) { return a.value_ >= b.value_; }
+
+private:
+    // The 80 bits and the padding up to the type's 16 bytes.
+    struct Stored {
+        std::uint64_t significand;
+        std::uint16_t signAndExponent;
+        unsigned char padding[6];
+    };
+    static_assert(sizeof(Stored) == sizeof(long double));
+
+    long double value_ = 0;
+};
+
+inline bool IsNan(X87Extended value) { return std::isnan(value.LongDouble()); }
+inline bool IsFinite(X87Extended value) { return std::isfinite(value.LongDouble()); }
+inline X87Extended Abs(X87Extended value) { return X87Extended::FromLongDouble(std::fabs(value.LongDouble())); }
+inline X87Extended NearbyInteger(X87Extended value) {
+    return X87Extended::FromLongDouble(std::nearbyint(value.LongDouble()));
+}
+inline X87Extended ScaleByPowerOfTwo(X87Extended value, int power) {
+    return X87Extended::FromLongDouble(std::ldexp(value.LongDouble(), power));
+}
+
+inline X87Extended X87ExtendedSine(double argument) { return X87Extended::FromLongDouble(X87Sine(argument)); }
+inline X87Extended X87ExtendedCosine(double argument) { return X87Extended::FromLongDouble(X87Cosine(argument)); }
+
+}  // namespace merivo
