@@ -12,7 +12,7 @@ namespace merivo {
 
 namespace {
 
-std::string Trimmed(std::string text) {
+std::string Trimmed(const std::string& text) {
     const std::size_t first = text.find_first_not_of(' ');
     const std::size_t last = text.find_last_not_of(' ');
     return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
@@ -27,7 +27,7 @@ std::string BrandString() {
     char brand[49] = {};
     for (unsigned leaf = 0; leaf < 3; ++leaf) {
         __get_cpuid(0x80000002u + leaf, &registers[0], &registers[1], &registers[2], &registers[3]);
-        std::memcpy(brand + 16 * leaf, registers, sizeof registers);
+        std::memcpy(brand + std::size_t{16} * leaf, registers, sizeof registers);
     }
     return Trimmed(brand);
 }

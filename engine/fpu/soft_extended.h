@@ -12,9 +12,9 @@
 // to soft_extended.cpp.
 
 #include <bit>
-#include <concepts>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "engine/fpu/extended_bits.h"
 #include "engine/internal.h"
@@ -199,8 +199,8 @@ constexpr ExtendedBits FromFormat(std::uint64_t bits) {
     return Pack(negative, biased - Format::kBias + kBias, significand);
 }
 
-template <std::integral T>
-constexpr ExtendedBits FromInteger(T value) {
+template <typename Integer>
+constexpr ExtendedBits FromInteger(Integer value) {
     if (value == 0) return {};
     const bool negative = value < 0;
     // The magnitude of the least value of a signed type is its unsigned image.
@@ -217,9 +217,10 @@ std::int64_t TruncateToInteger(const ExtendedBits& value, int bits);
 class SoftExtended {
 public:
     constexpr SoftExtended() = default;  // +0
-    template <std::integral T>
-    requires(!std::same_as<T, bool>) constexpr SoftExtended(T value)
-        : bits_(soft_extended_detail::FromInteger(value)) {}
+    // Any whole number but a bool, exactly.
+    template <typename Integer,
+              std::enable_if_t<std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>, int> = 0>
+    constexpr SoftExtended(Integer value) : bits_(soft_extended_detail::FromInteger(value)) {}
     constexpr SoftExtended(float value)
         : bits_(soft_extended_detail::FromFormat<soft_extended_detail::SingleFormat>(
               std::bit_cast<std::uint32_t>(value))) {}

@@ -7,11 +7,9 @@ namespace merivo {
 // The exception flags of the portable arithmetic, one set per thread, as the
 // unit keeps its status word per thread. Only the faults a run checks are
 // kept; an inexact result or an underflow raises nothing.
-enum SoftFault : unsigned {
-    kSoftInvalid = 1u << 0,
-    kSoftDivisionByZero = 1u << 1,
-    kSoftOverflow = 1u << 2,
-};
+inline constexpr unsigned kSoftInvalid = 1u << 0;
+inline constexpr unsigned kSoftDivisionByZero = 1u << 1;
+inline constexpr unsigned kSoftOverflow = 1u << 2;
 
 unsigned RaisedSoftFaults();
 void RaiseSoftFaults(unsigned faults);

@@ -44,28 +44,26 @@ public:
 
     constexpr Fixed256 ShiftedLeft(int bits) const {
         Fixed256 result;
-        const int limbShift = bits / 64;
+        const auto limbShift = static_cast<std::size_t>(bits / 64);
         const int bitShift = bits % 64;
-        for (int k = 3; k >= limbShift; --k) {
-            std::uint64_t limb = limbs_[static_cast<std::size_t>(k - limbShift)] << bitShift;
-            if (bitShift != 0 && k - limbShift - 1 >= 0) {
-                limb |= limbs_[static_cast<std::size_t>(k - limbShift - 1)] >> (64 - bitShift);
-            }
-            result.limbs_[static_cast<std::size_t>(k)] = limb;
+        for (std::size_t k = limbShift; k < 4; ++k) {
+            const std::size_t from = k - limbShift;
+            std::uint64_t limb = limbs_[from] << bitShift;
+            if (bitShift != 0 && from >= 1) limb |= limbs_[from - 1] >> (64 - bitShift);
+            result.limbs_[k] = limb;
         }
         return result;
     }
 
     constexpr Fixed256 ShiftedRight(int bits) const {
         Fixed256 result;
-        const int limbShift = bits / 64;
+        const auto limbShift = static_cast<std::size_t>(bits / 64);
         const int bitShift = bits % 64;
-        for (int k = 0; k + limbShift <= 3; ++k) {
-            std::uint64_t limb = limbs_[static_cast<std::size_t>(k + limbShift)] >> bitShift;
-            if (bitShift != 0 && k + limbShift + 1 <= 3) {
-                limb |= limbs_[static_cast<std::size_t>(k + limbShift + 1)] << (64 - bitShift);
-            }
-            result.limbs_[static_cast<std::size_t>(k)] = limb;
+        for (std::size_t k = 0; k + limbShift < 4; ++k) {
+            const std::size_t from = k + limbShift;
+            std::uint64_t limb = limbs_[from] >> bitShift;
+            if (bitShift != 0 && from + 1 < 4) limb |= limbs_[from + 1] << (64 - bitShift);
+            result.limbs_[k] = limb;
         }
         return result;
     }

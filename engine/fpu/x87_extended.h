@@ -6,8 +6,8 @@
 
 #include <bit>
 #include <cmath>
-#include <concepts>
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/fpu/extended_bits.h"
 #include "engine/fpu/x87.h"
@@ -18,8 +18,10 @@ namespace merivo {
 class X87Extended {
 public:
     constexpr X87Extended() = default;  // +0
-    template <std::integral T>
-    requires(!std::same_as<T, bool>) constexpr X87Extended(T value) : value_(static_cast<long double>(value)) {}
+    // Any whole number but a bool, exactly.
+    template <typename Integer,
+              std::enable_if_t<std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>, int> = 0>
+    constexpr X87Extended(Integer value) : value_(static_cast<long double>(value)) {}
     constexpr X87Extended(float value) : value_(value) {}
     constexpr X87Extended(double value) : value_(value) {}
 
