@@ -63,6 +63,8 @@ std::optional<std::string> DrawControlChartFile(const std::string& fileName, con
     panel->setAttribute(Qt::WA_DontShowOnScreen);
     panel->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     panel->resize(kControlChartClientSize);
+    panel->SetBreakListHint(QCoreApplication::translate("merivo::ui::ControlChartPanel",
+                                                        "Список нарушений выводит merivo-cli с --analysis."));
     panel->SetData(studiedSeries, upperLimit, lowerLimit);
     panel->ApplyOverlays(OverlaysOf(overlays));
     panel->show();

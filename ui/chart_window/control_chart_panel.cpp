@@ -262,7 +262,15 @@ void ControlChartPanel::UpdateRuleMarks() {
             marks.push_back({static_cast<double>(i + 1), static_cast<double>(values_[i]), RuleLabel(broken[i])});
         }
     }
+    const QString crowded =
+        tr("Точек с нарушениями правил: %1 из %2; отметки закрыли бы данные.").arg(marks.size()).arg(values_.size());
+    ruleMarks_->SetCrowdedNote(breakListHint_.isEmpty() ? crowded : crowded + QLatin1Char('\n') + breakListHint_);
     ruleMarks_->SetMarks(std::move(marks));
+}
+
+void ControlChartPanel::SetBreakListHint(const QString& hint) {
+    breakListHint_ = hint;
+    UpdateRuleMarks();
 }
 
 void ControlChartPanel::UpdateMovingRangeChart() {

@@ -69,6 +69,12 @@ public:
     // The analysis of the series under the chosen rules; computed when an
     // overlay first needs it, nothing before.
     const ControlChartAnalysis* Analysis() const { return analysis_ ? &*analysis_ : nullptr; }
+    // The analysis, computed now if no overlay has needed it yet.
+    const ControlChartAnalysis& EnsureAnalysis();
+
+    // Where the list of the rules' breaks is to be had, for the note that
+    // takes the marks' place when they would bury the data.
+    void SetBreakListHint(const QString& hint);
 
     // Rescales both axes of the individuals chart to the points of its four
     // series (and the control limits when they are shown) at once; otherwise
@@ -85,7 +91,6 @@ private:
     void BuildSeries();
     void BuildOverlays();
     void ScheduleAxisScaling();
-    const ControlChartAnalysis& EnsureAnalysis();
     void UpdateControlLines();
     void UpdateRuleMarks();
     void UpdateMovingRangeChart();
@@ -114,6 +119,7 @@ private:
     QList<QPointF> studiedPoints_;
     ChartOverlays overlays_;
     std::optional<ControlChartAnalysis> analysis_;
+    QString breakListHint_;
 };
 
 }  // namespace merivo::ui

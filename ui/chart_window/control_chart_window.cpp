@@ -8,21 +8,28 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QKeyEvent>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "chart_export.h"
 #include "control_chart_panel.h"
 #include "histogram_chart.h"
 #include "moving_range_chart.h"
+#include "rule_break_dialog.h"
+#include "rule_break_list.h"
+#include "rule_marks.h"
 
 namespace merivo::ui {
 namespace {
+
+// The list of breaks a tooltip shows when the marks give way to a note.
+constexpr int kToolTipListLines = 16;
 
 constexpr const char* kSuggestedImageName = QT_TRANSLATE_NOOP("merivo::ui::TForm2", "Контрольная карта.png");
 
@@ -56,7 +63,9 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     Series4 = panel_->UnusedLine();
 
     BuildContextMenu();
+    panel_->SetBreakListHint(tr("Список нарушений — в контекстном меню карты."));
     panel_->ApplyOverlays(RememberedChartOverlays());
+    Chart1->viewport()->installEventFilter(this);
     placement_ = new WindowPlacement(this, kControlChartPosition, kControlChartClientSize);
     placement_->Place();
 }
@@ -100,6 +109,19 @@ void TForm2::BuildContextMenu() {
     }
     const bool western = RememberedChartOverlays().rules == RuleChoice::WesternElectric;
     (western ? westernElectricAction_ : nelson)->setChecked(true);
+    contextMenu_->addSeparator();
+    QAction* list = contextMenu_->addAction(tr("Список нарушений…"));
+    connect(list, &QAction::triggered, this, &TForm2::ShowRuleBreaks);
+
+    // Escape closes the window as it closes any dialog; the platform's
+    // shortcuts for closing a window do too, and Ctrl+W everywhere.
+    auto* close = new QAction(this);
+    QList<QKeySequence> closeKeys = QKeySequence::keyBindings(QKeySequence::Close);
+    if (!closeKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_W))) closeKeys << QKeySequence(Qt::CTRL | Qt::Key_W);
+    close->setShortcuts(closeKeys);
+    close->setShortcutContext(Qt::WindowShortcut);
+    connect(close, &QAction::triggered, this, &QDialog::reject);
+    addAction(close);
 
     // Every view of the panel opens the same menu.
     for (QChartView* view : {Chart1, static_cast<QChartView*>(panel_->MovingRangeView()),
@@ -158,13 +180,41 @@ void TForm2::Print() {
 
 void TForm2::Copy() { CopyChart(*panel_); }
 
-void TForm2::keyPressEvent(QKeyEvent* event) {
-    // A dialog would close on Escape; this window closes only by its title bar.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
+void TForm2::ShowRuleBreaks() {
+    RuleBreakDialog dialog(panel_->EnsureAnalysis(), this);
+    dialog.exec();
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Chart1->viewport() && event->type() == QEvent::ToolTip) {
+        ShowMarkToolTip(*static_cast<QHelpEvent*>(event));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm2::ShowMarkToolTip(const QHelpEvent& event) {
+    const RuleMarks* marks = panel_->Marks();
+    const ControlChartAnalysis* analysis = panel_->Analysis();
+    QString text;
+    if (marks->isVisible() && analysis != nullptr) {
+        const QPointF at = Chart1->chart()->mapFromScene(Chart1->mapToScene(event.pos()));
+        if (const auto mark = marks->MarkAt(at)) {
+            text = PointBreaksText(*analysis, static_cast<std::size_t>(marks->Marks()[*mark].x) - 1);
+        } else if (const RuleMarkLayout layout = marks->CurrentLayout(); layout.crowded && layout.note.contains(at)) {
+            QStringList lines = RuleBreakListText(*analysis).split(QLatin1Char('\n'));
+            if (lines.size() > kToolTipListLines) {
+                lines.resize(kToolTipListLines);
+                lines << QStringLiteral("…");
+            }
+            text = lines.join(QLatin1Char('\n'));
+        }
+    }
+    if (text.isEmpty()) {
+        QToolTip::hideText();
         return;
     }
-    QDialog::keyPressEvent(event);
+    QToolTip::showText(event.globalPos(), text, Chart1->viewport());
 }
 
 void ShowControlChart(QWidget* owner, const std::vector<float>& studiedSeries, float upperLimit, float lowerLimit) {

@@ -29,6 +29,8 @@ PlotOverlay::PlotOverlay(QChart* chart, QValueAxis* axisX, QValueAxis* axisY)
 
 QRectF PlotOverlay::boundingRect() const { return chart_->plotArea(); }
 
+PlotMapping PlotOverlay::CurrentMapping() const { return MappingOf(chart_, axisX_, axisY_); }
+
 QFont PlotOverlay::LabelFont() const {
     QFont font = chart_->font();
     font.setPixelSize(QFontInfo(font).pixelSize());
@@ -36,7 +38,7 @@ QFont PlotOverlay::LabelFont() const {
 }
 
 void PlotOverlay::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-    const PlotMapping mapping = MappingOf(chart_, axisX_, axisY_);
+    const PlotMapping mapping = CurrentMapping();
     if (!mapping.Valid()) {
         return;
     }

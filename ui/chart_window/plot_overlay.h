@@ -41,6 +41,9 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+    // The mapping of the chart as it is laid out now.
+    PlotMapping CurrentMapping() const;
+
 protected:
     virtual void PaintOn(QPainter* painter, const PlotMapping& mapping) = 0;
     QChart* Chart() const { return chart_; }

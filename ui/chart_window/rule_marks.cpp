@@ -1,11 +1,11 @@
 #include "rule_marks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <utility>
-#include <vector>
 
-#include <QChart>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -16,61 +16,52 @@ namespace {
 
 constexpr double kRingRadius = 7.0;
 constexpr double kRingWidth = 2.0;
-// The labels' room is kept in cells of this many pixels: a label is written
-// only over free cells. The rings' cells are as wide as a ring, so that no
-// two rings overlap.
-constexpr double kLabelCell = 4.0;
+// Room between a ring and its label, and between the rows of labels.
+constexpr double kLabelGap = 1.0;
+// How far from its ring a label may stand: rows of labels above and below,
+// columns of half a label to either side.
+constexpr int kLabelRows = 6;
+constexpr int kLabelColumns = 6;
+// Room around the note's text and between the note and the plot area's edge.
+constexpr double kNotePadding = 4.0;
 
-// Which cells of the plot area are taken.
-class Occupancy {
-public:
-    Occupancy(const QRectF& area, double cell)
-        : area_(area),
-          cell_(cell),
-          columns_(static_cast<int>(std::ceil(area.width() / cell)) + 1),
-          rows_(static_cast<int>(std::ceil(area.height() / cell)) + 1),
-          taken_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), false) {}
+QRectF RingBox(QPointF centre) {
+    return {centre - QPointF(kRingRadius, kRingRadius), QSizeF(2.0 * kRingRadius, 2.0 * kRingRadius)};
+}
 
-    // Takes the cell of `point`; false when it was taken already.
-    bool TakePoint(QPointF point) {
-        const auto [column, row] = CellOf(point);
-        std::vector<bool>::reference cell = taken_[Index(column, row)];
-        if (cell) return false;
-        cell = true;
-        return true;
-    }
-
-    // Takes every cell `rect` touches; false, taking none, when one of them
-    // was taken already.
-    bool TakeRect(const QRectF& rect) {
-        const auto [left, top] = CellOf(rect.topLeft());
-        const auto [right, bottom] = CellOf(rect.bottomRight());
-        for (int row = top; row <= bottom; ++row) {
-            for (int column = left; column <= right; ++column) {
-                if (taken_[Index(column, row)]) return false;
-            }
+// The places a label may take around its ring, the nearest first: a grid
+// of rows as high as the label and columns half as wide around the ring,
+// none of them on the ring itself.
+std::vector<QRectF> LabelPlaces(QPointF ring, QSizeF size) {
+    const QRectF own = RingBox(ring);
+    const double rowStep = size.height() + kLabelGap;
+    const double columnStep = size.width() / 2.0 + kLabelGap;
+    std::vector<QRectF> places;
+    places.reserve((2 * kLabelRows + 1) * (2 * kLabelColumns + 1));
+    for (int row = -kLabelRows; row <= kLabelRows; ++row) {
+        for (int column = -kLabelColumns; column <= kLabelColumns; ++column) {
+            const QPointF centre = ring + QPointF(column * columnStep, row * rowStep);
+            const QRectF box(centre - QPointF(size.width() / 2.0, size.height() / 2.0), size);
+            if (!box.intersects(own)) places.push_back(box);
         }
-        for (int row = top; row <= bottom; ++row) {
-            for (int column = left; column <= right; ++column) taken_[Index(column, row)] = true;
-        }
-        return true;
     }
+    std::stable_sort(places.begin(), places.end(), [ring](const QRectF& a, const QRectF& b) {
+        const QPointF da = a.center() - ring;
+        const QPointF db = b.center() - ring;
+        return QPointF::dotProduct(da, da) < QPointF::dotProduct(db, db);
+    });
+    return places;
+}
 
-private:
-    std::pair<int, int> CellOf(QPointF point) const {
-        const int column = static_cast<int>(std::floor((point.x() - area_.left()) / cell_));
-        const int row = static_cast<int>(std::floor((point.y() - area_.top()) / cell_));
-        return {std::clamp(column, 0, columns_ - 1), std::clamp(row, 0, rows_ - 1)};
-    }
-    std::size_t Index(int column, int row) const {
-        return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column);
-    }
+bool OverlapsAny(const QRectF& box, const std::vector<QRectF>& taken) {
+    return std::any_of(taken.begin(), taken.end(), [&box](const QRectF& other) { return box.intersects(other); });
+}
 
-    QRectF area_;
-    double cell_;
-    int columns_, rows_;
-    std::vector<bool> taken_;
-};
+// Whether a label at `box` stands off its ring, so that a line must lead to it.
+bool StandsOff(const QRectF& box, QPointF ring) {
+    const QRectF near = RingBox(ring).adjusted(-kLabelGap - 0.5, -kLabelGap - 0.5, kLabelGap + 0.5, kLabelGap + 0.5);
+    return !box.intersects(near);
+}
 
 }  // namespace
 
@@ -79,54 +70,122 @@ void RuleMarks::SetMarks(std::vector<RuleMark> marks) {
     update();
 }
 
-void RuleMarks::PaintOn(QPainter* painter, const PlotMapping& mapping) {
+void RuleMarks::SetCrowdedNote(QString note) {
+    note_ = std::move(note);
+    update();
+}
+
+QFont RuleMarks::MarkFont() const {
     QFont font = LabelFont();
     font.setBold(true);
-    painter->setFont(font);
-    const QFontMetricsF metrics(font);
-    painter->setRenderHint(QPainter::Antialiasing, true);
+    return font;
+}
 
-    Occupancy rings(mapping.plot, 2.0 * kRingRadius);
-    std::vector<const RuleMark*> ringed;
-    std::vector<QPointF> places;
+QRectF RuleMarks::NoteBox(const PlotMapping& mapping) const {
+    const QFontMetricsF metrics(LabelFont());
+    const double widest = std::max(0.0, mapping.plot.width() - 2.0 * kNotePadding);
+    const QRectF text = metrics.boundingRect(QRectF(0, 0, widest - 2.0 * kNotePadding, 1e6), Qt::TextWordWrap, note_);
+    return {mapping.plot.topLeft() + QPointF(kNotePadding, kNotePadding),
+            QSizeF(text.width() + 2.0 * kNotePadding, text.height() + 2.0 * kNotePadding)};
+}
+
+RuleMarkLayout RuleMarks::LayOut(const PlotMapping& mapping) const {
+    RuleMarkLayout layout;
+    if (marks_.empty() || !mapping.Valid()) return layout;
+    if (static_cast<double>(marks_.size()) * 2.0 * kRingRadius > mapping.plot.width()) {
+        layout.crowded = true;
+        layout.note = NoteBox(mapping);
+        return layout;
+    }
+    layout.rings.reserve(marks_.size());
+    std::vector<QRectF> ringBoxes;
+    ringBoxes.reserve(marks_.size());
+    for (const RuleMark& mark : marks_) {
+        layout.rings.push_back(mapping.Map(mark.x, mark.y));
+        ringBoxes.push_back(RingBox(layout.rings.back()));
+    }
+
+    std::vector<QRectF> taken;
+    if (keepClearOf_ != nullptr) taken = keepClearOf_->LabelBoxes(mapping);
+    const QFontMetricsF metrics(MarkFont());
+    layout.labels.reserve(marks_.size());
+    for (std::size_t k = 0; k < marks_.size(); ++k) {
+        const QSizeF size(metrics.horizontalAdvance(marks_[k].rules) + 2.0, metrics.height());
+        std::vector<QRectF> places = LabelPlaces(layout.rings[k], size);
+        std::erase_if(places, [&](const QRectF& box) {
+            return box.top() < mapping.plot.top() || box.bottom() > mapping.plot.bottom() ||
+                   box.left() < mapping.plot.left() || box.right() > mapping.plot.right() || OverlapsAny(box, taken);
+        });
+        // A place clear of the other rings if there is one, else any free place.
+        const auto clearOfRings = std::find_if(places.begin(), places.end(), [&](const QRectF& box) {
+            for (std::size_t other = 0; other < ringBoxes.size(); ++other) {
+                if (other != k && box.intersects(ringBoxes[other])) return false;
+            }
+            return true;
+        });
+        if (places.empty()) {
+            return RuleMarkLayout{.crowded = true, .rings = {}, .labels = {}, .note = NoteBox(mapping)};
+        }
+        const QRectF chosen = clearOfRings != places.end() ? *clearOfRings : places.front();
+        layout.labels.push_back(chosen);
+        taken.push_back(chosen);
+    }
+    return layout;
+}
+
+std::optional<std::size_t> RuleMarks::MarkAt(QPointF at) const {
+    const PlotMapping mapping = CurrentMapping();
+    if (!mapping.Valid()) return std::nullopt;
+    std::optional<std::size_t> nearest;
+    double nearestDistance = kRingRadius * kRingRadius;
+    for (std::size_t k = 0; k < marks_.size(); ++k) {
+        const QPointF offset = mapping.Map(marks_[k].x, marks_[k].y) - at;
+        const double distance = offset.x() * offset.x() + offset.y() * offset.y();
+        if (distance <= nearestDistance) {
+            nearestDistance = distance;
+            nearest = k;
+        }
+    }
+    return nearest;
+}
+
+void RuleMarks::PaintOn(QPainter* painter, const PlotMapping& mapping) {
+    const RuleMarkLayout layout = LayOut(mapping);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    if (layout.crowded) {
+        painter->setPen(QPen(Qt::black, 1));
+        painter->setBrush(QColor(255, 255, 255, 235));
+        painter->drawRect(layout.note);
+        painter->setFont(LabelFont());
+        painter->drawText(layout.note.adjusted(kNotePadding, kNotePadding, -kNotePadding, -kNotePadding),
+                          Qt::TextWordWrap, note_);
+        return;
+    }
+
+    painter->setPen(QPen(Qt::darkGray, 1));
+    for (std::size_t k = 0; k < layout.labels.size(); ++k) {
+        const QRectF& label = layout.labels[k];
+        const QPointF ring = layout.rings[k];
+        if (!StandsOff(label, ring)) continue;
+        // From the ring's edge to the nearest point of the label's box.
+        const QPointF to(std::clamp(ring.x(), label.left(), label.right()),
+                         std::clamp(ring.y(), label.top(), label.bottom()));
+        const QPointF direction = to - ring;
+        const double length = std::hypot(direction.x(), direction.y());
+        if (length > kRingRadius) painter->drawLine(ring + direction * (kRingRadius / length), to);
+    }
+
     painter->setPen(QPen(Qt::black, kRingWidth));
     painter->setBrush(Qt::NoBrush);
-    for (const RuleMark& mark : marks_) {
-        const QPointF at = mapping.Map(mark.x, mark.y);
-        if (!mapping.plot.contains(at) || !rings.TakePoint(at)) {
-            continue;
-        }
-        painter->drawEllipse(at, kRingRadius, kRingRadius);
-        ringed.push_back(&mark);
-        places.push_back(at);
-    }
+    for (const QPointF& ring : layout.rings) painter->drawEllipse(ring, kRingRadius, kRingRadius);
 
-    Occupancy labels(mapping.plot, kLabelCell);
-    if (keepClearOf_ != nullptr) {
-        for (const QRectF& box : keepClearOf_->LabelBoxes(mapping)) labels.TakeRect(box);
-    }
-    for (std::size_t k = 0; k < ringed.size(); ++k) {
-        const QPointF at = places[k];
-        // Above the ring, or below it near the top of the plot area or where
-        // another label stands above.
-        const QSizeF size(metrics.horizontalAdvance(ringed[k]->rules) + 2.0, metrics.height());
-        const double left = std::clamp(at.x() - size.width() / 2.0, mapping.plot.left(),
-                                       std::max(mapping.plot.left(), mapping.plot.right() - size.width()));
-        const QRectF above(QPointF(left, at.y() - kRingRadius - 1.0 - size.height()), size);
-        const QRectF below(QPointF(left, at.y() + kRingRadius + 1.0), size);
-        QRectF label;
-        if (above.top() >= mapping.plot.top() && labels.TakeRect(above)) {
-            label = above;
-        } else if (below.bottom() <= mapping.plot.bottom() && labels.TakeRect(below)) {
-            label = below;
-        } else {
-            continue;
-        }
+    painter->setFont(MarkFont());
+    for (std::size_t k = 0; k < layout.labels.size(); ++k) {
         painter->setPen(Qt::NoPen);
         painter->setBrush(QColor(255, 255, 255, 220));
-        painter->drawRect(label);
+        painter->drawRect(layout.labels[k]);
         painter->setPen(Qt::black);
-        painter->drawText(label, Qt::AlignCenter, ringed[k]->rules);
+        painter->drawText(layout.labels[k], Qt::AlignCenter, marks_[k].rules);
     }
 }
 

@@ -232,6 +232,14 @@
         <source>НГР</source>
         <translation>LCL</translation>
     </message>
+    <message>
+        <source>Список нарушений выводит merivo-cli с --analysis.</source>
+        <translation>merivo-cli with --analysis prints the list of breaks.</translation>
+    </message>
+    <message>
+        <source>Точек с нарушениями правил: %1 из %2; отметки закрыли бы данные.</source>
+        <translation>Points that break a rule: %1 of %2; their marks would hide the data.</translation>
+    </message>
 </context>
 <context>
     <name>merivo::ui::GroupTab</name>
@@ -344,6 +352,76 @@
     <message>
         <source>Карта скользящих размахов</source>
         <translation>Moving range chart</translation>
+    </message>
+</context>
+<context>
+    <name>merivo::ui::RuleBreakDialog</name>
+    <message>
+        <source>Нарушения правил</source>
+        <translation>Rule violations</translation>
+    </message>
+    <message>
+        <source>Проверены %1; точек на карте: %2.</source>
+        <translation>Rules checked: %1; points on the chart: %2.</translation>
+    </message>
+    <message>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+</context>
+<context>
+    <name>merivo::ui::RuleBreakList</name>
+    <message>
+        <source>точка за границей регулирования (дальше 3σ от центральной линии)</source>
+        <translation>a point beyond a control limit (more than 3σ from the centre line)</translation>
+    </message>
+    <message>
+        <source>%1 точек подряд по одну сторону от центральной линии</source>
+        <translation>%1 points in a row on one side of the centre line</translation>
+    </message>
+    <message>
+        <source>шесть точек подряд монотонно растут или падают</source>
+        <translation>six points in a row steadily rising or falling</translation>
+    </message>
+    <message>
+        <source>четырнадцать точек подряд попеременно растут и падают</source>
+        <translation>fourteen points in a row alternating up and down</translation>
+    </message>
+    <message>
+        <source>две из трёх точек подряд дальше 2σ по одну сторону</source>
+        <translation>two of three points in a row beyond 2σ on the same side</translation>
+    </message>
+    <message>
+        <source>четыре из пяти точек подряд дальше 1σ по одну сторону</source>
+        <translation>four of five points in a row beyond 1σ on the same side</translation>
+    </message>
+    <message>
+        <source>пятнадцать точек подряд в пределах 1σ от центральной линии</source>
+        <translation>fifteen points in a row within 1σ of the centre line</translation>
+    </message>
+    <message>
+        <source>восемь точек подряд дальше 1σ по обе стороны, ни одной в пределах 1σ</source>
+        <translation>eight points in a row beyond 1σ on either side, none within 1σ</translation>
+    </message>
+    <message>
+        <source>Правило %1 — %2</source>
+        <translation>Rule %1 — %2</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>четыре правила Western Electric</source>
+        <translation>the four Western Electric rules</translation>
+    </message>
+    <message>
+        <source>все восемь правил Нельсона</source>
+        <translation>all eight Nelson rules</translation>
+    </message>
+    <message>
+        <source>Точка %1 нарушает:</source>
+        <translation>Point %1 breaks:</translation>
     </message>
 </context>
 <context>
@@ -534,6 +612,14 @@
 %2</source>
         <translation>Could not save the image to the file %1.
 %2</translation>
+    </message>
+    <message>
+        <source>Список нарушений — в контекстном меню карты.</source>
+        <translation>The list of breaks is in the chart's context menu.</translation>
+    </message>
+    <message>
+        <source>Список нарушений…</source>
+        <translation>List of breaks…</translation>
     </message>
 </context>
 </TS>

@@ -189,7 +189,8 @@ private slots:
     void freshWindowIsHiddenAndEmpty();
     void plotsTheStudiedSeriesAndBothLimits_data();
     void plotsTheStudiedSeriesAndBothLimits();
-    void escapeDoesNotCloseTheWindow();
+    void keysCloseTheWindow_data();
+    void keysCloseTheWindow();
     void eachCallGetsAWindowOfItsOwn();
     void fitsOntoTheScreen_data();
     void fitsOntoTheScreen();
@@ -314,18 +315,28 @@ void ControlChartWindowTest::plotsTheStudiedSeriesAndBothLimits() {
     QVERIFY(owner.findChildren<TForm2*>().isEmpty());
 }
 
-void ControlChartWindowTest::escapeDoesNotCloseTheWindow() {
+void ControlChartWindowTest::keysCloseTheWindow_data() {
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::newRow("Escape") << QKeyCombination(Qt::Key_Escape);
+    QTest::newRow("Ctrl+W") << QKeyCombination(Qt::ControlModifier, Qt::Key_W);
+}
+
+void ControlChartWindowTest::keysCloseTheWindow() {
+    QFETCH(QKeyCombination, key);
     QWidget owner;
     owner.show();
-    bool visibleAfterEscape = false;
+    bool hiddenAfterKey = false;
     const Shown shown = ShowAndInspect(&owner, MadeUpSeries(50, 5.0f, 0.5f), 6.0f, 4.0f, [&](TForm2* form) {
-        QTest::keyClick(form, Qt::Key_Escape);
+        // Shortcuts reach the active window.
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QTest::keyClick(form->Chart1->viewport(), key.key(), key.keyboardModifiers());
         QCoreApplication::processEvents();
-        visibleAfterEscape = form->isVisible() && QApplication::activeModalWidget() == form;
+        hiddenAfterKey = !form->isVisible();
     });
     QVERIFY(!shown.timedOut);
     QVERIFY(shown.found);
-    QVERIFY(visibleAfterEscape);
+    QVERIFY(hiddenAfterKey);
     QVERIFY(shown.destroyedOnReturn);
 }
 

@@ -20,7 +20,7 @@ QT_BEGIN_NAMESPACE
 class QAction;
 class QChartView;
 class QGraphicsRectItem;
-class QKeyEvent;
+class QHelpEvent;
 class QLineSeries;
 class QMenu;
 QT_END_NAMESPACE
@@ -42,10 +42,11 @@ class ControlChartPanel;
 // what the chart shows beyond the studied line: the control limits, the
 // points that break the run rules, the moving-range chart and the histogram,
 // with a choice of the rules. Those choices start from what the last chart
-// window of the program had.
+// window of the program had. "Список нарушений…" lists the points that break
+// each rule, and a point's tooltip names the rules it breaks.
 //
-// The window closes only through its title bar (close button or system menu),
-// and the Escape key does not close it.
+// The window closes through its title bar, the Escape key and the Close
+// shortcut (Ctrl+W).
 class TForm2 : public QDialog {
     Q_OBJECT
 
@@ -78,11 +79,13 @@ public:
     void SaveImage();
     void Print();
     void Copy();
+    void ShowRuleBreaks();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ShowMarkToolTip(const QHelpEvent& event);
     void BuildContextMenu();
     QAction* AddOverlayAction(const char* text, bool ChartOverlays::*flag);
     void ApplyOverlayChoices();
