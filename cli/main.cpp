@@ -7,6 +7,7 @@
 #include "process_start.h"
 
 int main(int argc, char** argv) {
+    merivo::cli::SetUpMemoryForThreads();
     const std::vector<std::string> arguments = merivo::cli::ProgramArguments(argc, argv);
     const std::string separator = merivo::cli::SystemDecimalSeparator();
     std::vector<const char*> pointers;

@@ -1,8 +1,14 @@
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <algorithm>
 #include <clocale>
 
 #include "merivo/cli/cli_run.h"
+#include "merivo/usable_cpus.h"
 #include "process_start.h"
 
 namespace merivo::cli {
@@ -15,6 +21,12 @@ std::string SystemDecimalSeparator() {
     // Everything else the program prints uses the C conventions.
     std::setlocale(LC_NUMERIC, "C");
     return separator;
+}
+
+void SetUpMemoryForThreads() {
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, static_cast<int>(std::max(2u, UsableCpuCount())));
+#endif
 }
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }

@@ -44,6 +44,8 @@ std::string SystemDecimalSeparator() {
     return Utf8Of(separator, pair ? 2 : 1);
 }
 
+void SetUpMemoryForThreads() {}
+
 bool StandardErrorIsTerminal() {
     DWORD mode = 0;
     return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;

@@ -15,6 +15,20 @@ void LineTexts::Clear() {
     size_ = 0;
 }
 
+void LineTexts::StartBlock() {
+    // A block that is full keeps no more memory than its texts need (a
+    // doubling buffer can hold twice as much), and the next one starts with
+    // room for as many bytes, most lists' blocks being much alike.
+    std::size_t room = 0;
+    if (!blocks_.empty()) {
+        std::string& full = blocks_.back().texts;
+        if (full.capacity() > full.size() + full.size() / 4) full.shrink_to_fit();
+        room = full.size() + full.size() / 8;
+    }
+    blocks_.emplace_back();
+    blocks_.back().texts.reserve(room);
+}
+
 void LineTexts::EndLine() {
     Block& block = OpenBlock();
     if (block.texts.size() > std::numeric_limits<std::uint32_t>::max()) {

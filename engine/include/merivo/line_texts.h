@@ -114,9 +114,10 @@ private:
 
     // The block that the next line goes into.
     Block& OpenBlock() {
-        if (blocks_.empty() || blocks_.back().ends.size() == kBlockLines) blocks_.emplace_back();
+        if (blocks_.empty() || blocks_.back().ends.size() == kBlockLines) StartBlock();
         return blocks_.back();
     }
+    void StartBlock();
 
     std::vector<Block> blocks_;
     std::size_t size_ = 0;
