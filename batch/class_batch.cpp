@@ -21,8 +21,12 @@ namespace {
 
 // A student's run is small and runs on its own thread: the samples it reads
 // are computed on that thread as it reads them, the same numbers as the
-// window's pool, bit for bit.
-constexpr RunOptions kStudentRun{.pool = PoolStrategy::OnDemand, .shaping = ShapingStrategy::Fast, .threads = 1};
+// window's pool, bit for bit. The cosines of the pool indexes, the same for
+// every student, are computed once for the class.
+RunOptions StudentRun(SharedSampleFactors* sharedFactors) {
+    return {
+        .pool = PoolStrategy::OnDemand, .shaping = ShapingStrategy::Fast, .threads = 1, .sharedFactors = sharedFactors};
+}
 
 const std::vector<std::string> kAnswerKeyFiles = {"answers.csv", "answers.json"};
 
@@ -162,7 +166,7 @@ private:
             HeadlessTaskView view(std::move(std::get<TaskFields>(fields)), settings_.decimalSeparator, cancel_);
             std::optional<std::string> failure;
             try {
-                RunTask(view, kStudentRun);
+                RunTask(view, studentRun_);
             } catch (const TaskError& error) {
                 failure = error.what();
             }
@@ -232,6 +236,9 @@ private:
     std::atomic<std::size_t> next_{0};
     std::mutex mutex_;
     std::size_t done_ = 0;
+    const std::unique_ptr<SharedSampleFactors, void (*)(SharedSampleFactors*)> sharedFactors_ =
+        MakeSharedSampleFactors();
+    const RunOptions studentRun_ = StudentRun(sharedFactors_.get());
     Places computing_;
     Places writing_{kStudentsWritingAtOnce};
 };

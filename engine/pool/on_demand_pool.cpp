@@ -18,12 +18,13 @@ constexpr const char* kNoMemoryForBlock = MERIVO_WINDOW_TEXT("Недостато
 }  // namespace
 
 OnDemandSamplePool::OnDemandSamplePool(ControlOperationNumber controlOperation, std::uint32_t seed, float nominal,
-                                       std::int32_t length, unsigned threads)
+                                       std::int32_t length, unsigned threads, IndexCosines* indexCosines)
     : phase_(PhaseConstantsFor(controlOperation)),
       seed_(seed),
       nominal_(nominal),
       length_(length),
-      threads_(threads == 0 ? UsableCpuCount() : threads) {}
+      threads_(threads == 0 ? UsableCpuCount() : threads),
+      indexCosines_(indexCosines) {}
 
 void OnDemandSamplePool::ReadUpTo(std::int64_t end) {
     if (stream_) stream_->ReadUpTo(end);
@@ -41,7 +42,7 @@ float OnDemandSamplePool::AtOutsidePiece(std::int64_t index) {
     if (!stream_) {
         // The stream starts at the first read.
         try {
-            stream_ = std::make_unique<SampleStream>(phase_, seed_, nominal_, index, length_, threads_);
+            stream_ = std::make_unique<SampleStream>(phase_, seed_, nominal_, index, length_, threads_, indexCosines_);
         } catch (const std::bad_alloc&) {
             throw TaskError(kNoMemoryForBlock,
                             {std::to_string(SampleStream::kSlotCount * std::int64_t{SampleStream::kPieceSize})});

@@ -21,8 +21,10 @@ namespace merivo {
 class OnDemandSamplePool {
 public:
     // `threads` for the samples computed ahead; 0 for every usable CPU.
+    // `indexCosines`, when given, holds the cosines of the indexes that many
+    // runs share.
     OnDemandSamplePool(ControlOperationNumber controlOperation, std::uint32_t seed, float nominal, std::int32_t length,
-                       unsigned threads = 0);
+                       unsigned threads = 0, IndexCosines* indexCosines = nullptr);
 
     std::int32_t Length() const { return length_; }
 
@@ -53,6 +55,7 @@ private:
     float nominal_;
     std::int32_t length_;
     unsigned threads_;
+    IndexCosines* indexCosines_;
     std::int64_t plannedEnd_ = 0;  // what ReadUpTo said before the first read
     std::unique_ptr<SampleStream> stream_;
     std::int64_t pieceFirst_ = 0;

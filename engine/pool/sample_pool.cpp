@@ -1,6 +1,7 @@
 #include "engine/pool/sample_pool.h"
 
 #include "engine/fpu/x87.h"
+#include "engine/pool/index_cosines.h"
 #include "merivo/task_error.h"
 
 namespace merivo {
@@ -19,9 +20,12 @@ long double ThirdFactor(std::int32_t index, const PhaseConstants& phase) {
 
 long double FourthFactor(std::int32_t index) { return X87Cosine(static_cast<double>(index / 100)); }
 
-// The sample formula, with the third and fourth factors of the index given.
+long double IndexCosine(std::int32_t index) { return X87Cosine(static_cast<double>(index)); }
+
+// The sample formula, with the cosine of the index and the third and fourth
+// factors of the index given.
 float SampleWithFactors(std::int32_t index, std::uint32_t seed, const PhaseConstants& phase, float nominal,
-                        long double thirdFactor, long double fourthFactor) {
+                        long double indexCosine, long double thirdFactor, long double fourthFactor) {
     constexpr long double kTenth = 0.1;  // the double 0.1, widened
     const long double i = index;
     const long double s = seed;
@@ -29,7 +33,7 @@ float SampleWithFactors(std::int32_t index, std::uint32_t seed, const PhaseConst
     const std::uint32_t wrappedTenfold = wrappedProduct * 10u;
 
     const auto firstArgument = static_cast<double>(i * kTenth * s + phase.firstFactor);
-    const auto secondArgument = static_cast<double>(X87Cosine(static_cast<double>(index)) * s);
+    const auto secondArgument = static_cast<double>(indexCosine * s);
     const auto fifthArgument = static_cast<double>(static_cast<long double>(wrappedProduct) + phase.fifthFactor);
     const auto sixthArgument = static_cast<double>(wrappedTenfold);
 
@@ -49,7 +53,8 @@ float SampleWithFactors(std::int32_t index, std::uint32_t seed, const PhaseConst
 }  // namespace
 
 float ComputeSample(std::int32_t index, std::uint32_t seed, const PhaseConstants& phase, float nominal) {
-    return SampleWithFactors(index, seed, phase, nominal, ThirdFactor(index, phase), FourthFactor(index));
+    return SampleWithFactors(index, seed, phase, nominal, IndexCosine(index), ThirdFactor(index, phase),
+                             FourthFactor(index));
 }
 
 SampleRange SampleRangeFor(float nominal) {
@@ -65,15 +70,24 @@ SampleRange SampleRangeFor(float nominal) {
 }
 
 void ComputeSamples(std::int32_t firstIndex, std::span<float> out, std::uint32_t seed, const PhaseConstants& phase,
-                    float nominal) {
+                    float nominal, IndexCosines* indexCosines) {
     // The shared factors are the unit's results for the same arguments, so
     // every sample has the bits ComputeSample gives it.
     std::int32_t tens = -1;
     std::int32_t hundreds = -1;
     long double thirdFactor = 0;
     long double fourthFactor = 0;
+    // The kept cosines of the chunk that holds the index, while there is one.
+    std::int32_t chunkFirst = 0;
+    std::span<const long double> chunk;
     for (std::size_t k = 0; k < out.size(); ++k) {
         const std::int32_t index = firstIndex + static_cast<std::int32_t>(k);
+        if (indexCosines != nullptr && index - chunkFirst >= static_cast<std::int32_t>(chunk.size()) &&
+            index < IndexCosines::kLimit) {
+            chunkFirst = index / IndexCosines::kChunk * IndexCosines::kChunk;
+            chunk = indexCosines->Chunk(index / IndexCosines::kChunk);
+        }
+        const bool kept = index - chunkFirst < static_cast<std::int32_t>(chunk.size());
         if (index / 10 != tens) {
             tens = index / 10;
             thirdFactor = ThirdFactor(index, phase);
@@ -82,7 +96,8 @@ void ComputeSamples(std::int32_t firstIndex, std::span<float> out, std::uint32_t
             hundreds = index / 100;
             fourthFactor = FourthFactor(index);
         }
-        out[k] = SampleWithFactors(index, seed, phase, nominal, thirdFactor, fourthFactor);
+        const long double indexCosine = kept ? chunk[static_cast<std::size_t>(index - chunkFirst)] : IndexCosine(index);
+        out[k] = SampleWithFactors(index, seed, phase, nominal, indexCosine, thirdFactor, fourthFactor);
     }
 }
 

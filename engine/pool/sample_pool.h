@@ -34,11 +34,14 @@ struct SampleRange {
 // which single precision holds exactly, keep it between them.
 SampleRange SampleRangeFor(float nominal);
 
+class IndexCosines;
+
 // out[k] = ComputeSample(firstIndex + k, ...) for every k, with the factors
-// that consecutive indexes share computed once. firstIndex + out.size() must
-// not exceed 2^31 - 1.
+// that consecutive indexes share computed once, and the cosine of each index
+// read from `indexCosines` where it keeps it (for many runs). firstIndex +
+// out.size() must not exceed 2^31 - 1.
 void ComputeSamples(std::int32_t firstIndex, std::span<float> out, std::uint32_t seed, const PhaseConstants& phase,
-                    float nominal);
+                    float nominal, IndexCosines* indexCosines = nullptr);
 
 // Called with the number of entries stored so far after each stored entry.
 using ReportProgress = std::function<void(std::int32_t storedCount)>;

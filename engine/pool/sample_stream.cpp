@@ -14,12 +14,13 @@ constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 }  // namespace
 
 SampleStream::SampleStream(const PhaseConstants& phase, std::uint32_t seed, float nominal, std::int64_t first,
-                           std::int64_t length, unsigned threads)
+                           std::int64_t length, unsigned threads, IndexCosines* indexCosines)
     : phase_(phase),
       seed_(seed),
       nominal_(nominal),
       length_(length),
       threads_(std::max(1u, threads)),
+      indexCosines_(indexCosines),
       // Pages of the ring that no piece reaches are never touched.
       samples_(std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(kSlotCount) * kPieceSize)),
       slots_(kSlotCount),
@@ -113,7 +114,8 @@ void SampleStream::Compute(const Taken& piece) {
     const std::uint16_t controlWord = ReadX87ControlWord();
     WriteX87ControlWord(X87RunEnvironment::kControlWord);
     ComputeSamples(static_cast<std::int32_t>(piece.first),
-                   SlotSamples(piece.number).first(static_cast<std::size_t>(piece.size)), seed_, phase_, nominal_);
+                   SlotSamples(piece.number).first(static_cast<std::size_t>(piece.size)), seed_, phase_, nominal_,
+                   indexCosines_);
     WriteX87ControlWord(controlWord);
 }
 

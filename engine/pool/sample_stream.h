@@ -40,9 +40,10 @@ public:
     static constexpr std::int32_t kSmallestPiece = 256;
 
     // The samples from `first` up to the pool's `length`, with up to `threads`
-    // threads, the reader's among them (at least 1).
+    // threads, the reader's among them (at least 1), the cosines of the
+    // indexes read from `indexCosines` where it keeps them.
     SampleStream(const PhaseConstants& phase, std::uint32_t seed, float nominal, std::int64_t first,
-                 std::int64_t length, unsigned threads);
+                 std::int64_t length, unsigned threads, IndexCosines* indexCosines = nullptr);
     ~SampleStream();
     SampleStream(const SampleStream&) = delete;
     SampleStream& operator=(const SampleStream&) = delete;
@@ -93,6 +94,7 @@ private:
     const float nominal_;
     const std::int64_t length_;
     const unsigned threads_;
+    IndexCosines* const indexCosines_;
     std::unique_ptr<float[]> samples_;  // kSlotCount pieces
     std::vector<Slot> slots_;
 

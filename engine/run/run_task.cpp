@@ -10,6 +10,7 @@
 #include "engine/fpu/shielded_view.h"
 #include "engine/fpu/x87.h"
 #include "engine/limits/tolerance_limits.h"
+#include "engine/pool/index_cosines.h"
 #include "engine/pool/on_demand_pool.h"
 #include "engine/pool/parallel_pool_fill.h"
 #include "engine/pool/sample_pool.h"
@@ -229,7 +230,8 @@ void RunTaskSteps(TaskView& window, const RunOptions& givenOptions) {
         ThrowOnFloatingPointFault();
         ShapeAndShowInBatches(view, arrays, p, limits, defectFraction, options, separator);
     } else {
-        OnDemandSamplePool pool(p.ControlOperation, seed, poolNominal, poolLength, options.threads);
+        IndexCosines* shared = options.sharedFactors != nullptr ? &options.sharedFactors->indexCosines : nullptr;
+        OnDemandSamplePool pool(p.ControlOperation, seed, poolNominal, poolLength, options.threads, shared);
         if (view.TakesListsWhole()) {
             SelectShapeAndShowWhole(view, pool, arrays, p, limits, defectFraction, selectionLimits, samplesRange,
                                     options, separator);

@@ -9,6 +9,7 @@
 
 #include "merivo/control_operation.h"
 #include "merivo/line_texts.h"
+#include "merivo/shared_sample_factors.h"
 
 namespace merivo {
 
@@ -146,6 +147,10 @@ struct RunOptions {
     // Threads for the samples computed in parallel; 0 for every usable CPU
     // (UsableCpuCount).
     unsigned threads = 0;
+    // Factors kept for the runs of many students (owned by whoever runs
+    // them), read by a run whose samples are computed on demand; none: the
+    // run computes every factor itself.
+    SharedSampleFactors* sharedFactors = nullptr;
 };
 
 // Runs the Start command against the view. Input errors are reported through
