@@ -2,14 +2,16 @@
 // whole into the student's folder, then the answer key, as the command line's
 // --roster and the window's tab "Группа" run it. Into a folder in memory
 // (tmpfs: the work itself) and into one on the disk (each file synced before it
-// takes its place, as always).
+// takes its place, as always). Classes of 100 measurements a student, and one
+// of 100 students with 100,000 each.
 
-#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "merivo/batch/class_batch.h"
 #include "merivo/roster.h"
@@ -19,6 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kMeasurements = 100;
+// A class with long tasks, where the samples are most of the work.
+constexpr int kLongTaskStudents = 100;
+constexpr int kLongTaskMeasurements = 100000;
 
 // Students with names of their own, the four control operations in turn.
 merivo::Roster ClassRoster(int students) {
@@ -29,10 +34,10 @@ merivo::Roster ClassRoster(int students) {
     return merivo::ParseRoster(text);
 }
 
-merivo::batch::BatchSettings Settings(unsigned jobs) {
+merivo::batch::BatchSettings Settings(unsigned jobs, int measurements) {
     merivo::batch::BatchSettings settings;
     settings.classFields.nominal = "100";
-    settings.classFields.count = std::to_string(kMeasurements);
+    settings.classFields.count = std::to_string(measurements);
     settings.classFields.limitsKnown = false;
     settings.classFields.defectPercent = "5";
     settings.decimalSeparator = ",";
@@ -46,7 +51,7 @@ fs::path DiskFolder() {
     return chosen && *chosen ? fs::path(chosen) : fs::temp_directory_path();
 }
 
-void Batch(benchmark::State& state, int students, unsigned jobs, bool inMemory) {
+void Batch(benchmark::State& state, int students, int measurements, unsigned jobs, bool inMemory) {
     const fs::path base = inMemory ? fs::path("/dev/shm") : DiskFolder();
     if (inMemory && ::access(base.c_str(), W_OK) != 0) {
         state.SkipWithError("no folder in memory at /dev/shm");
@@ -54,7 +59,7 @@ void Batch(benchmark::State& state, int students, unsigned jobs, bool inMemory) 
     }
     const fs::path folder = base / ("merivo_batch_bench_" + std::to_string(::getpid()));
     const merivo::Roster roster = ClassRoster(students);
-    const merivo::batch::BatchSettings settings = Settings(jobs);
+    const merivo::batch::BatchSettings settings = Settings(jobs, measurements);
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(folder);
@@ -63,9 +68,8 @@ void Batch(benchmark::State& state, int students, unsigned jobs, bool inMemory) 
         if (result.written != roster.rows.size()) state.SkipWithError("a student was not written");
     }
     fs::remove_all(folder);
-    state.counters["students_per_s"] =
-        benchmark::Counter(static_cast<double>(students) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["students_per_s"] = benchmark::Counter(
+        static_cast<double>(students) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // The disk's syncs, not the work, set the pace there: one student at a time
@@ -79,11 +83,20 @@ void Register() {
                 const std::string name = "batch/" + std::to_string(students) + "x" + std::to_string(kMeasurements) +
                                          "/jobs:" + (jobs == 0 ? std::string("all") : std::to_string(jobs)) + "/" +
                                          (inMemory ? "memory" : "disk");
-                auto* b = benchmark::RegisterBenchmark(name.c_str(), Batch, students, jobs, inMemory);
+                auto* b = benchmark::RegisterBenchmark(name.c_str(), Batch, students, kMeasurements, jobs, inMemory);
                 b->Unit(benchmark::kMillisecond)->UseRealTime();
                 if (students >= 10000) b->Iterations(1);
             }
         }
+    }
+    for (const unsigned jobs : {2u, 0u}) {
+        const std::string name = "batch/" + std::to_string(kLongTaskStudents) + "x" +
+                                 std::to_string(kLongTaskMeasurements) +
+                                 "/jobs:" + (jobs == 0 ? std::string("all") : std::to_string(jobs)) + "/memory";
+        benchmark::RegisterBenchmark(name.c_str(), Batch, kLongTaskStudents, kLongTaskMeasurements, jobs, true)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1);
     }
 }
 

@@ -40,6 +40,7 @@
 
 #include "engine/fpu/x87.h"
 #include "engine/limits/tolerance_limits.h"
+#include "engine/pool/index_cosines.h"
 #include "engine/pool/on_demand_pool.h"
 #include "engine/pool/parallel_pool_fill.h"
 #include "engine/pool/sample_pool.h"
@@ -111,6 +112,25 @@ void SampleAlone(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// The same block with the cosines of the indexes read from those a class's
+// batch keeps for all its students (computed before the timing).
+void SamplesWithSharedCosines(benchmark::State& state) {
+    X87RunEnvironment fpu;
+    const PhaseConstants phase = PhaseConstantsFor(OperationNumbered(1));
+    IndexCosines cosines;
+    std::vector<float> block(4096);
+    constexpr std::int32_t kKept = 1 << 20;
+    for (std::int32_t first = 0; first < kKept; first += 4096)
+        ComputeSamples(first, block, kSeed, phase, kNominal, &cosines);
+    std::int32_t first = 0;
+    for (auto _ : state) {
+        ComputeSamples(first, block, kSeed, phase, kNominal, &cosines);
+        benchmark::DoNotOptimize(block.data());
+        first = (first + 4096) % kKept;
+    }
+    state.SetItemsProcessed(state.iterations() * 4096);
+}
+
 void SamplesInABlock(benchmark::State& state) {
     X87RunEnvironment fpu;
     const PhaseConstants phase = PhaseConstantsFor(OperationNumbered(1));
@@ -179,9 +199,25 @@ void SelectFromPool(benchmark::State& state, std::int64_t count) {
     }
 }
 
+// The candidates the plain scan reads: the samples a run needs.
+std::int64_t CandidatesRead(std::int64_t count) {
+    const Limits l = RunLimits(count, kDefectPercent);
+    const SelectionLimits bands{l.limits.upper, l.limits.lower, l.goodCount};
+    const PhaseConstants phase = PhaseConstantsFor(OperationNumbered(1));
+    std::int64_t index = 1;
+    for (std::int64_t accepted = 0; accepted < count; ++index) {
+        if (IsAccepted(ComputeSample(static_cast<std::int32_t>(index), kSeed, phase, kNominal), bands,
+                       accepted >= l.goodCount)) {
+            ++accepted;
+        }
+    }
+    return index - 1;
+}
+
 void SelectOnDemand(benchmark::State& state, std::int64_t count) {
     X87RunEnvironment fpu;
     const Limits l = RunLimits(count, kDefectPercent);
+    state.counters["samples_read"] = static_cast<double>(CandidatesRead(count));
     std::vector<float> studied(static_cast<std::size_t>(count)), settled(static_cast<std::size_t>(count));
     NullView view;
     std::int64_t computed = 0;
@@ -349,6 +385,9 @@ benchmark::internal::Benchmark* Sized(benchmark::internal::Benchmark* b, std::in
 void Register() {
     benchmark::RegisterBenchmark("sample/straightforward", SampleAlone)->Unit(benchmark::kNanosecond);
     benchmark::RegisterBenchmark("sample/fast", SamplesInABlock)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("sample-shared-cosines/straightforward", SamplesInABlock)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("sample-shared-cosines/fast", SamplesWithSharedCosines)->Unit(benchmark::kMicrosecond);
     for (const std::int64_t n : kCounts) {
         const std::string size = std::to_string(n);
         Sized(benchmark::RegisterBenchmark(("fill/" + size + "/straightforward").c_str(), FillSerial, n), n, true);
@@ -363,6 +402,7 @@ void Register() {
         Sized(benchmark::RegisterBenchmark(("select/" + size + "/filled-pool").c_str(), SelectFromPool, n), n, false);
         Sized(benchmark::RegisterBenchmark(("select/" + size + "/on-demand").c_str(), SelectOnDemand, n), n, false);
     }
+    Sized(benchmark::RegisterBenchmark("select/1000000/on-demand", SelectOnDemand, 1000000), 1000000, false);
     for (const int operation : {2, 3, 4}) {
         for (const std::int64_t n : kCounts) {
             const std::string name = "op" + std::to_string(operation) + "/" + std::to_string(n);

@@ -6,9 +6,13 @@
 //                        per line (the floating-point environment saved and
 //                        restored around each), against batches written
 //                        straight into one buffer
+//   lines-whole/<n>/...  the same texts in batches, against the list made in
+//                        pieces on all usable CPUs and handed over in one call,
+//                        as the command line's run now makes its lists
 //   report-json/<n>/...  the JSON report of n studied and n settled texts: a
 //                        JSON string object per value, dumped and streamed,
 //                        against the texts written into the stream in pieces
+//                        made on all usable CPUs
 
 #include <cstdint>
 #include <optional>
@@ -25,8 +29,10 @@
 #include "engine/fpu/shielded_view.h"
 #include "engine/fpu/x87.h"
 #include "engine/text/number_line_batch.h"
+#include "engine/text/parallel_number_lines.h"
 #include "merivo/batch/headless_task_view.h"
 #include "merivo/number_text.h"
+#include "merivo/usable_cpus.h"
 
 namespace merivo {
 namespace {
@@ -66,6 +72,19 @@ void LinesInBatches(benchmark::State& state, std::int64_t count) {
         benchmark::DoNotOptimize(window.Record().settled.Size());
     }
     state.SetItemsProcessed(state.iterations() * count);
+}
+
+void LinesWhole(benchmark::State& state, std::int64_t count) {
+    const std::vector<float> values = RunLikeValues(count);
+    X87RunEnvironment fpu;
+    for (auto _ : state) {
+        batch::HeadlessTaskView window(TaskFields{}, ".");
+        ShieldedView view(window);
+        view.TakeSettledLines(NumberLineTexts(values, ".", 0));
+        benchmark::DoNotOptimize(window.Record().settled.Size());
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["threads"] = UsableCpuCount();
 }
 
 class DiscardingBuffer : public std::streambuf {
@@ -112,6 +131,7 @@ void ReportInPieces(benchmark::State& state, std::int64_t count) {
     std::ostream out(&nothing);
     for (auto _ : state) cli::WriteJsonReport(out, record, std::nullopt);
     state.SetItemsProcessed(state.iterations() * 2 * count);
+    state.counters["threads"] = UsableCpuCount();
 }
 
 const bool kRegistered = [] {
@@ -120,6 +140,8 @@ const bool kRegistered = [] {
         for (auto* b :
              {benchmark::RegisterBenchmark(("lines/" + size + "/straightforward").c_str(), LinesOneByOne, n),
               benchmark::RegisterBenchmark(("lines/" + size + "/fast").c_str(), LinesInBatches, n),
+              benchmark::RegisterBenchmark(("lines-whole/" + size + "/straightforward").c_str(), LinesInBatches, n),
+              benchmark::RegisterBenchmark(("lines-whole/" + size + "/fast").c_str(), LinesWhole, n),
               benchmark::RegisterBenchmark(("report-json/" + size + "/straightforward").c_str(), ReportValueByValue, n),
               benchmark::RegisterBenchmark(("report-json/" + size + "/fast").c_str(), ReportInPieces, n)}) {
             b->Unit(benchmark::kMillisecond)->UseRealTime();
