@@ -9,17 +9,29 @@
 //
 // <overlays> is "plain" (as the window opens by default) or "all" (control
 // limits, rule marks, moving-range chart and histogram). The windows are drawn
-// offscreen, into a picture.
+// offscreen, into a picture. The counter extra_mb of chart/open is how far the
+// process's peak resident memory while the window opens and draws rises above
+// what was resident before.
+//
+//   cli-chart/op1/<n>/<format>    the command line's run of n measurements
+//                                 with --chart into a file of that format
+//                                 (png, svg, pdf), or without a chart (none),
+//                                 a process of its own; its peak_rss_mb
 
 #include <string>
+#include <vector>
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include "bench/charted_run.h"
+#include "bench/child_run.h"
+#include "bench/peak_memory.h"
 #include "merivo/ui/chart_window/chart_overlays.h"
 #include "merivo/ui/chart_window/control_chart_window.h"
 #include "ui/chart_window/control_chart_panel.h"
@@ -44,15 +56,22 @@ void SettleAndDraw(ui::TForm2& form) {
 void Open(benchmark::State& state, std::int64_t count, bool all) {
     const ChartedRun run = RunForChart(1, count);
     ui::RememberedChartOverlays() = OverlaysNamed(all);
+    double extra = 0;
     for (auto _ : state) {
-        ui::TForm2 form;
-        form.Panel()->SetData(run.series, run.upper, run.lower);
-        form.show();
-        SettleAndDraw(form);
-        state.PauseTiming();
-        form.close();
+        const double before = ResidentMegabytes();
+        ResetPeakMemory();
+        {
+            ui::TForm2 form;
+            form.Panel()->SetData(run.series, run.upper, run.lower);
+            form.show();
+            SettleAndDraw(form);
+            extra = std::max(extra, PeakMemoryMegabytes() - before);
+            state.PauseTiming();
+            form.close();
+        }
         state.ResumeTiming();
     }
+    state.counters["extra_mb"] = extra;
 }
 
 void Resize(benchmark::State& state, std::int64_t count, bool all) {
@@ -71,8 +90,35 @@ void Resize(benchmark::State& state, std::int64_t count, bool all) {
     }
 }
 
+void CommandLineChart(benchmark::State& state, std::int64_t count, const std::string& format) {
+    const QTemporaryDir folder;
+    const std::string report = QDir(folder.path()).filePath(QStringLiteral("report.json")).toStdString();
+    std::vector<std::string> words = BenchRunWords(1, count);
+    words.emplace_back("--json");
+    if (format != "none") {
+        words.emplace_back("--chart");
+        words.push_back(QDir(folder.path()).filePath(QStringLiteral("chart.")).toStdString() + format);
+    }
+    double peak = 0;
+    for (auto _ : state) {
+        const ChildRun run = RunChild(MERIVO_CLI_PROGRAM, words, report);
+        if (run.exitCode != 0) state.SkipWithError("the command line failed");
+        state.SetIterationTime(run.seconds);
+        peak = std::max(peak, run.peakMegabytes);
+    }
+    state.counters["peak_rss_mb"] = peak;
+}
+
 void Register() {
-    for (const std::int64_t n : {1000, 100000}) {
+    for (const std::int64_t n : {100000, 1000000}) {
+        for (const char* format : {"none", "png", "svg", "pdf"}) {
+            const std::string name = "cli-chart/op1/" + std::to_string(n) + "/" + format;
+            benchmark::RegisterBenchmark(name.c_str(), CommandLineChart, n, std::string(format))
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime();
+        }
+    }
+    for (const std::int64_t n : {1000, 100000, 1000000}) {
         for (const bool all : {false, true}) {
             const std::string suffix = "/" + std::to_string(n) + (all ? "/all" : "/plain");
             benchmark::RegisterBenchmark(("chart/open" + suffix).c_str(), Open, n, all)

@@ -11,13 +11,12 @@ namespace merivo {
 // Starts a new stretch: the high-water mark falls to what is resident now.
 inline void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-// The high-water mark since the last reset, in megabytes; 0 where the system
-// does not tell it.
-inline double PeakMemoryMegabytes() {
+// A figure of /proc/self/status in megabytes; 0 where the system does not tell it.
+inline double StatusMegabytes(const std::string& wanted) {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
-        if (key == "VmHWM:") {
+        if (key == wanted) {
             double kilobytes = 0;
             status >> kilobytes;
             return kilobytes / 1000.0;
@@ -26,5 +25,11 @@ inline double PeakMemoryMegabytes() {
     }
     return 0;
 }
+
+// The high-water mark since the last reset, in megabytes.
+inline double PeakMemoryMegabytes() { return StatusMegabytes("VmHWM:"); }
+
+// What is resident now, in megabytes.
+inline double ResidentMegabytes() { return StatusMegabytes("VmRSS:"); }
 
 }  // namespace merivo

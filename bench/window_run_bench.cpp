@@ -137,7 +137,8 @@ void Register() {
 }  // namespace merivo
 
 namespace merivo {
-void RegisterListSaving();  // list_saving_bench.cpp
+void RegisterListSaving();     // list_saving_bench.cpp
+void RegisterWindowToChart();  // window_to_chart_bench.cpp
 }  // namespace merivo
 
 int main(int argc, char** argv) {
@@ -145,6 +146,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     merivo::Register();
     merivo::RegisterListSaving();
+    merivo::RegisterWindowToChart();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
