@@ -30,7 +30,6 @@
 #include "bench/window_bench.h"
 #include "merivo/task.h"
 #include "merivo/task_error.h"
-#include "merivo/ui/main_window/line_list.h"
 #include "merivo/ui/main_window/main_window.h"
 #include "merivo/ui/main_window/window_dialogs.h"
 
@@ -41,6 +40,10 @@ namespace {
 // window's thread, and at every multiple of 10,000 samples the progress bar
 // set, repainted at once and the pending events handled; the lists' batches
 // handled alike. Everything else goes to the window as it is.
+// The window then took its lines in batches of this many, handling its
+// events after each.
+constexpr std::int64_t kBatchLinesBefore = 4096;
+
 class WindowViewAsBefore final : public TaskView {
 public:
     explicit WindowViewAsBefore(ui::TForm1& form)
@@ -82,7 +85,7 @@ private:
     TaskView& Window() const { return form_; }
     static void KeepScreenAlive() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
     void CountLine() {
-        if (++lines_ % ui::LineList::kBatchLines == 0) KeepScreenAlive();
+        if (++lines_ % kBatchLinesBefore == 0) KeepScreenAlive();
     }
 
     ui::TForm1& form_;

@@ -18,16 +18,17 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTextDocument>
 
 #include "application_title.h"
 #include "group_tab.h"
+#include "line_list_delegate.h"
+#include "line_list_model.h"
+#include "line_list_view.h"
 #include "list_file.h"
 #include "list_stretch.h"
 #include "merivo/control_operation.h"
@@ -133,21 +134,15 @@ QRadioButton* MakeRadioButton(QGroupBox* group, const char* name, ControlOperati
     return PlaceAutoSized(new QRadioButton(caption, group), name, 16, 24 * operation.Number(), width, 17);
 }
 
-// A list box is at least wide enough for a number text of 15 digits with a
-// sign and a separator on one line, as in the original with its narrower font;
-// longer lines wrap at the box's width.
-QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, int x, int y, int width, int height) {
-    auto* memo = Place(new QPlainTextEdit(parent), name, x, y, width, height);
-    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo->setTabChangesFocus(true);
-    memo->document()->setDocumentMargin(2);
-    const int needed = memo->fontMetrics().horizontalAdvance(QStringLiteral("-8,88888888888889")) + 2 * 2 +
-                       2 * memo->frameWidth() + memo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, memo) +
-                       4;
-    memo->resize(std::max(width, needed), height);
-    return memo;
+// A list is at least wide enough for a number text of 15 digits with a sign
+// and a separator on one line, as in the original with its narrower font.
+LineListView* MakeList(QWidget* parent, const char* name, int x, int y, int width, int height) {
+    auto* list = Place(new LineListView(parent), name, x, y, width, height);
+    const int needed = list->fontMetrics().horizontalAdvance(QStringLiteral("-8,88888888888889")) +
+                       2 * LineListDelegate::kTextIndent + 2 * list->frameWidth() +
+                       list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) + 4;
+    list->resize(std::max(width, needed), height);
+    return list;
 }
 
 // The width that a check box needs for its caption without trailing blanks.
@@ -201,8 +196,6 @@ QSize SizeWithScrollBars(QSize natural, int scrollBar, QSize room) {
     if (natural.width() > room.width()) wanted.rheight() += scrollBar;
     return wanted;
 }
-
-QString LineText(std::string_view line) { return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())); }
 
 bool IsUserInput(QEvent::Type type) {
     switch (type) {
@@ -271,8 +264,6 @@ TForm1::TForm1(WindowDialogs& dialogs, QWidget* parent) : QMainWindow(parent), d
     new WindowPlacement(this, kWindowPosition,
                         [natural, scrollBar](QSize room) { return SizeWithScrollBars(natural, scrollBar, room); });
 
-    studied_ = LineList(Memo1);
-    settled_ = LineList(Memo2);
     ReadDecimalSeparator();
     FormCreate();
     // Typing goes into the surname from the start, replacing it.
@@ -454,9 +445,9 @@ void TForm1::BuildResultsTab(QWidget* page) {
     Label16 = MakeListCaption(page, "Label16", tr("Устоявшийся ТП"), listCaption, green, 232, 108);
     const int listTop = std::max({16, Label15->geometry().bottom(), Label16->geometry().bottom()}) + 1 + kClearance;
     constexpr int kListBottom = 16 + 353;
-    Memo1 = MakeMemo(page, "Memo1", 24, listTop, 129, kListBottom - listTop);
+    Memo1 = MakeList(page, "Memo1", 24, listTop, 129, kListBottom - listTop);
     Button2 = MakeButton(page, "Button2", tr("Сохранить"), 24, 374, Memo1->width(), 25);
-    Memo2 = MakeMemo(page, "Memo2", 232, listTop, 128, kListBottom - listTop);
+    Memo2 = MakeList(page, "Memo2", 232, listTop, 128, kListBottom - listTop);
     // Level with Button2; the original's two pixels lower made the pair look
     // uneven and touched the caption below.
     Button3 = MakeButton(page, "Button3", tr("Сохранить"), 232, 374, Memo2->width(), 25);
@@ -520,13 +511,13 @@ void TForm1::Button2Click() { SaveList(Memo1); }
 
 void TForm1::Button3Click() { SaveList(Memo2); }
 
-void TForm1::SaveList(const QPlainTextEdit* box) {
+void TForm1::SaveList(const LineListView* list) {
     // The folder of the name must exist: the dialog refuses any other name and stays open.
     const std::optional<QString> chosen =
         dialogs_.AskSaveFileName(this, lastFileName_, QStringLiteral("*.txt"), SaveNameRefusal);
     if (!chosen) return;
     lastFileName_ = *chosen;
-    WriteListFile(lastFileName_, ListFileBytes(ListBoxText(box)));
+    WriteListFile(lastFileName_, ListFileBytes(list->PlainText()));
 }
 
 void TForm1::CheckBox1Click() {
@@ -569,9 +560,9 @@ void TForm1::ReportInputError(const std::string& message, InputField focus) {
     Field(focus)->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::ClearSettledList() { settled_.Clear(); }
+void TForm1::ClearSettledList() { Memo2->Lines()->Clear(); }
 
-void TForm1::ClearStudiedList() { studied_.Clear(); }
+void TForm1::ClearStudiedList() { Memo1->Lines()->Clear(); }
 
 void TForm1::SetDefectsText(const std::string& text) { Edit13->setText(QString::fromStdString(text)); }
 
@@ -590,11 +581,9 @@ void TForm1::SetProgressPosition(std::int32_t position) {
     ProgressBar1->setValue(position);
 }
 
-void TForm1::AppendSettledLine(const std::string& line) { settled_.Append(QString::fromStdString(line)); }
+void TForm1::AppendSettledLine(const std::string& line) { Memo2->Lines()->Append(line); }
 
-void TForm1::AppendSettledLines(const LineTexts& lines) {
-    for (const std::string_view line : lines) settled_.Append(LineText(line));
-}
+void TForm1::AppendSettledLines(const LineTexts& lines) { Memo2->Lines()->Append(lines); }
 
 void TForm1::SetMeanText(const std::string& text) { Edit9->setText(QString::fromStdString(text)); }
 
@@ -602,11 +591,9 @@ void TForm1::SetVarianceText(const std::string& text) { Edit10->setText(QString:
 
 void TForm1::NameSeedComputed(std::uint32_t seed) { Edit14->setText(QString::number(seed)); }
 
-void TForm1::AppendStudiedLine(const std::string& line) { studied_.Append(QString::fromStdString(line)); }
+void TForm1::AppendStudiedLine(const std::string& line) { Memo1->Lines()->Append(line); }
 
-void TForm1::AppendStudiedLines(const LineTexts& lines) {
-    for (const std::string_view line : lines) studied_.Append(LineText(line));
-}
+void TForm1::AppendStudiedLines(const LineTexts& lines) { Memo1->Lines()->Append(lines); }
 
 void TForm1::ShowControlChart(const std::vector<float>& studiedSeries, float upperLimit, float lowerLimit) {
     FlushLists();
@@ -614,8 +601,8 @@ void TForm1::ShowControlChart(const std::vector<float>& studiedSeries, float upp
 }
 
 void TForm1::FlushLists() {
-    studied_.Flush();
-    settled_.Flush();
+    Memo1->Lines()->Flush();
+    Memo2->Lines()->Flush();
 }
 
 void TForm1::ReadDecimalSeparator() { decimalSeparator_ = NumberLocale().decimalPoint().toStdString(); }
@@ -645,13 +632,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-QString ListBoxText(const QPlainTextEdit* box) {
-    QString text = box->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    return text;
 }
 
 }  // namespace merivo::ui

@@ -81,11 +81,11 @@
     </message>
     <message>
         <source>Недостаточно памяти для данных задания: %1 измерений требуют %2 МБ для рядов значений</source>
-        <translation>Not enough memory for the task's data: %1 measurements need %2 MB for the value series</translation>
+        <translation>Not enough memory for the task&apos;s data: %1 measurements need %2 MB for the value series</translation>
     </message>
     <message>
         <source>Недостаточно памяти для данных задания: %1 измерений требуют %2 МБ для пула значений</source>
-        <translation>Not enough memory for the task's data: %1 measurements need %2 MB for the sample pool</translation>
+        <translation>Not enough memory for the task&apos;s data: %1 measurements need %2 MB for the sample pool</translation>
     </message>
     <message>
         <source>Пул исходных значений исчерпан: из %1 значений отобрано только %2 измерений из %3; измените номинальное значение или границы</source>
@@ -341,6 +341,13 @@
     <message>
         <source>Гистограмма</source>
         <translation>Histogram</translation>
+    </message>
+</context>
+<context>
+    <name>merivo::ui::LineListView</name>
+    <message>
+        <source>Вставить пустую строку</source>
+        <translation>Insert Empty Line</translation>
     </message>
 </context>
 <context>

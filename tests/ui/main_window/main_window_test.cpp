@@ -32,7 +32,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -51,7 +50,6 @@
 #include "merivo/task.h"
 #include "merivo/task_error.h"
 #include "merivo/ui/main_window/generic_error_display.h"
-#include "merivo/ui/main_window/line_list.h"
 #include "merivo/ui/main_window/window_dialogs.h"
 #include "ui/main_window/application_title.h"
 #include "ui/main_window/save_name_check.h"
@@ -234,10 +232,10 @@ void MainWindowTest::defaults() {
     QCOMPARE(tabs->tabText(2), QStringLiteral("Группа"));
     QCOMPARE(tabs->currentIndex(), 0);
     for (const char* memo : {"Memo1", "Memo2"}) {
-        auto* box = Control<QPlainTextEdit>(f.form, memo);
+        auto* box = Control<merivo::ui::LineListView>(f.form, memo);
         QVERIFY2(box != nullptr, memo);
-        QVERIFY(box->toPlainText().isEmpty());
-        QVERIFY(!box->isReadOnly());
+        QVERIFY(box->PlainText().isEmpty());
+        QVERIFY(box->editTriggers() != QAbstractItemView::NoEditTriggers);
         QCOMPARE(box->parentWidget()->objectName(), QStringLiteral("TabSheet2"));
     }
 
@@ -697,7 +695,7 @@ void MainWindowTest::progressRepaintsOnlyVisibleSteps() {
 
 void MainWindowTest::batchedListsHoldEveryLine() {
     Fixture f;
-    const int lines = 2 * merivo::ui::LineList::kBatchLines + 3;
+    const int lines = 2 * static_cast<int>(merivo::ui::LineListModel::kFirstBatchLines) + 3;
     QString expected;
     f.form.ClearSettledList();
     for (int i = 0; i < lines; ++i) {
@@ -705,7 +703,7 @@ void MainWindowTest::batchedListsHoldEveryLine() {
         f.form.AppendSettledLine(line);
         expected += QString::fromStdString(line) + QLatin1Char('\n');
         // Full batches reach the box while the run goes on.
-        if (i == merivo::ui::LineList::kBatchLines) QVERIFY(!f.ListText("Memo2").isEmpty());
+        if (i == static_cast<int>(merivo::ui::LineListModel::kFirstBatchLines)) QVERIFY(!f.ListText("Memo2").isEmpty());
     }
     // The chart is the first modal wait after the lists are filled: they are complete by then.
     QString atChart;
@@ -746,14 +744,14 @@ void MainWindowTest::savingWritesExactBytes() {
 
     // Cancelling writes nothing and keeps the name: the dialog after it offers it again.
     f.dialogs.saveAnswers = {std::nullopt};
-    Control<QPlainTextEdit>(f.form, "Memo2")->setPlainText(QStringLiteral("changed"));
+    Control<merivo::ui::LineListView>(f.form, "Memo2")->Lines()->SetText(QStringLiteral("changed"));
     QTest::mouseClick(Control<QPushButton>(f.form, "Button3"), Qt::LeftButton);
     QCOMPARE(f.dialogs.offeredNames.back(), settledFile);
     QCOMPARE(ReadAll(settledFile), FileBytes(expected.settled));
 
     // The user's edits are saved as they are, in Windows-1251: "Тест ✓",
     // a line break, "ещё"; the check mark has no place in the code page.
-    Control<QPlainTextEdit>(f.form, "Memo1")->setPlainText(QStringLiteral("Тест \u2713\nещё"));
+    Control<merivo::ui::LineListView>(f.form, "Memo1")->Lines()->SetText(QStringLiteral("Тест \u2713\nещё"));
     f.dialogs.saveAnswers = {studiedFile};
     QTest::mouseClick(Control<QPushButton>(f.form, "Button2"), Qt::LeftButton);
     QCOMPARE(f.dialogs.offeredNames.back(), settledFile);
@@ -1175,7 +1173,7 @@ void MainWindowTest::systemChartWindow() {
     QCOMPARE(title, QStringLiteral("Контрольная карта индивидуальных значений"));
     QCOMPARE(owner, static_cast<QWidget*>(&form));
     QVERIFY(modal);
-    QCOMPARE(Control<QPlainTextEdit>(form, "Memo1")->blockCount(), 101);
+    QCOMPARE(Control<merivo::ui::LineListView>(form, "Memo1")->Lines()->rowCount(), 101);
     // The window is gone once it has been closed.
     QVERIFY(form.findChildren<QDialog*>().isEmpty());
 }
@@ -1234,3 +1232,5 @@ void MainWindowTest::genericErrorDisplayShowsWhatAHandlerThrows() {
 
 QTEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"
+#include "ui/main_window/line_list_model.h"
+#include "ui/main_window/line_list_view.h"

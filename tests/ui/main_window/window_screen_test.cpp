@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -155,7 +154,7 @@ void WindowScreenTest::largerWindowShowsMoreOfTheLists() {
         Show(f.form, scroll);
         for (QWidget* control : ControlsOf(scroll->widget())) before[control->objectName()] = control->geometry();
     }
-    auto* memo = Control<QPlainTextEdit>(f.form, "Memo1");
+    auto* memo = Control<merivo::ui::LineListView>(f.form, "Memo1");
     Show(f.form, ScrollPageOf(f.form, "TabSheet2"));
     const int linesBefore = memo->viewport()->height() / memo->fontMetrics().lineSpacing();
 
@@ -192,7 +191,7 @@ void WindowScreenTest::maximizedWindowFillsTheScreen() {
     Settle();
     Show(f.form, ScrollPageOf(f.form, "TabSheet2"));
     const QSize before = f.form.size();
-    auto* memo = Control<QPlainTextEdit>(f.form, "Memo1");
+    auto* memo = Control<merivo::ui::LineListView>(f.form, "Memo1");
     const int memoBefore = memo->height();
     f.form.showMaximized();
     QTRY_VERIFY(f.form.isMaximized());
@@ -208,4 +207,6 @@ void WindowScreenTest::maximizedWindowFillsTheScreen() {
 }
 
 QTEST_MAIN(WindowScreenTest)
+#include "ui/main_window/line_list_model.h"
+#include "ui/main_window/line_list_view.h"
 #include "window_screen_test.moc"

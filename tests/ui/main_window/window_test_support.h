@@ -16,7 +16,6 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
@@ -29,6 +28,8 @@
 #include "merivo/task_error.h"
 #include "merivo/ui/main_window/main_window.h"
 #include "merivo/ui/main_window/window_dialogs.h"
+#include "ui/main_window/line_list_model.h"
+#include "ui/main_window/line_list_view.h"
 #include "ui/main_window/up_down.h"
 
 namespace window_test {
@@ -187,7 +188,7 @@ struct Fixture {
     void PressStart() { QTest::mouseClick(Control<QPushButton>(form, "Button1"), Qt::LeftButton); }
 
     QString Text(const char* edit) const { return Control<QLineEdit>(form, edit)->text(); }
-    QString ListText(const char* memo) const { return Control<QPlainTextEdit>(form, memo)->toPlainText(); }
+    QString ListText(const char* memo) const { return Control<merivo::ui::LineListView>(form, memo)->PlainText(); }
 };
 
 inline RecordingView EngineRun(const Inputs& in, const std::string& separator) {

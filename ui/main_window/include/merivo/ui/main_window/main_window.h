@@ -8,7 +8,6 @@
 #include <QString>
 
 #include "merivo/task.h"
-#include "merivo/ui/main_window/line_list.h"
 
 class QAction;
 class QCheckBox;
@@ -16,7 +15,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -25,6 +23,7 @@ class QTabWidget;
 namespace merivo::ui {
 
 class GroupTab;
+class LineListView;
 class UpDown;
 class WindowDialogs;
 
@@ -98,7 +97,7 @@ private:
     void SetTabOrder();
     void ReadDecimalSeparator();
     QLineEdit* Field(InputField field) const;
-    void SaveList(const QPlainTextEdit* box);
+    void SaveList(const LineListView* list);
     void FlushLists();
     // Calls the handler; whatever it throws goes to the generic error display.
     void Handle(Handler handler);
@@ -108,8 +107,6 @@ private:
     QString lastFileName_;
     std::string decimalSeparator_ = ".";
     bool running_ = false;
-    LineList studied_;
-    LineList settled_;
 
     // The controls, named as on the window; the same names are their object names.
     QAction* N1 = nullptr;
@@ -155,10 +152,10 @@ private:
     QProgressBar* ProgressBar1 = nullptr;
 
     QLabel* Label15 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    LineListView* Memo1 = nullptr;
     QPushButton* Button2 = nullptr;
     QLabel* Label16 = nullptr;
-    QPlainTextEdit* Memo2 = nullptr;
+    LineListView* Memo2 = nullptr;
     QPushButton* Button3 = nullptr;
     QLabel* Label7 = nullptr;
     QLineEdit* Edit9 = nullptr;
@@ -167,9 +164,5 @@ private:
     QLabel* Label17 = nullptr;
     QLineEdit* Edit14 = nullptr;
 };
-
-// The whole text of a list box as the user sees it, each line followed by a
-// line break ("\n").
-QString ListBoxText(const QPlainTextEdit* box);
 
 }  // namespace merivo::ui
