@@ -26,8 +26,9 @@
 namespace merivo {
 namespace {
 
-using testing_support::NominalOverflowingOnce;
 using testing_support::OperationNumbered;
+using testing_support::OverflowingRun;
+using testing_support::RunOverflowingOnce;
 using testing_support::SameBits;
 using testing_support::SerialPool;
 
@@ -145,11 +146,10 @@ TEST(ParallelPoolFill, KeepsTheCallersSseMasksAndRounding) {
 TEST(ParallelPoolFill, AnOverflowOnAnyThreadFailsTheRunAsInTheSerialFill) {
     X87RunEnvironment fpu;
     constexpr std::int32_t kLength = 16 * 4096;
-    std::optional<float> nominal;
-    std::uint32_t seed = 1000;
-    for (; !nominal && seed < 1100; ++seed) nominal = NominalOverflowingOnce(1, seed, kLength);
-    --seed;
-    ASSERT_TRUE(nominal) << "no nominal value found that overflows exactly one sample";
+    const std::optional<OverflowingRun> overflowing = RunOverflowingOnce(kLength);
+    ASSERT_TRUE(overflowing) << "no nominal value found that overflows exactly one sample";
+    const std::uint32_t seed = overflowing->seed;
+    const std::optional<float> nominal = overflowing->nominal;
 
     std::feclearexcept(FE_ALL_EXCEPT);
     std::vector<float> pool(kLength);

@@ -22,8 +22,9 @@
 namespace merivo {
 namespace {
 
-using testing_support::NominalOverflowingOnce;
 using testing_support::OperationNumbered;
+using testing_support::OverflowingRun;
+using testing_support::RunOverflowingOnce;
 using testing_support::SameBits;
 using testing_support::SerialPool;
 
@@ -118,11 +119,10 @@ TEST(SampleStream, ComputesAtTheRunsPrecisionWhateverTheReadersControlWord) {
 TEST(SampleStream, AnOverflowInAHelpersPieceReachesTheReadersCheck) {
     X87RunEnvironment fpu;
     constexpr std::int32_t kLength = 16 * 4096;
-    std::optional<float> nominal;
-    std::uint32_t seed = 1000;
-    for (; !nominal && seed < 1100; ++seed) nominal = NominalOverflowingOnce(1, seed, kLength);
-    --seed;
-    ASSERT_TRUE(nominal) << "no nominal value found that overflows exactly one sample";
+    const std::optional<OverflowingRun> overflowing = RunOverflowingOnce(kLength);
+    ASSERT_TRUE(overflowing) << "no nominal value found that overflows exactly one sample";
+    const std::uint32_t seed = overflowing->seed;
+    const std::optional<float> nominal = overflowing->nominal;
 
     // With the word far ahead the overflowing piece falls to one of seven
     // helpers most of the time; every time the reader must see the fault.

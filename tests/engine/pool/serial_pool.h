@@ -37,4 +37,21 @@ inline std::optional<float> NominalOverflowingOnce(int operation, std::uint32_t 
     return nominal;
 }
 
+// A seed and a nominal value of operation 1 at which exactly one sample of
+// the pool's first `length` overflows single precision, from the seeds 1000
+// on; none when no seed below 1100 gives one.
+struct OverflowingRun {
+    std::uint32_t seed;
+    float nominal;
+};
+
+inline std::optional<OverflowingRun> RunOverflowingOnce(std::int32_t length) {
+    for (std::uint32_t seed = 1000; seed < 1100; ++seed) {
+        if (const std::optional<float> nominal = NominalOverflowingOnce(1, seed, length)) {
+            return OverflowingRun{seed, *nominal};
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace merivo::testing_support
