@@ -23,29 +23,6 @@ std::string JsonString(const std::string& text) {
     return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// The lists go to the stream in pieces of about this size, gathered in a
-// buffer: a report of millions of values never exists as one document, and
-// the stream is called once per piece rather than several times per value.
-constexpr std::size_t kPieceSize = 1 << 16;
-
-class PieceWriter {
-public:
-    explicit PieceWriter(std::ostream& out) : out_(out) { piece_.reserve(kPieceSize + 256); }
-
-    std::string& Piece() { return piece_; }
-    void FlushIfFull() {
-        if (piece_.size() >= kPieceSize) Flush();
-    }
-    void Flush() {
-        out_.write(piece_.data(), static_cast<std::streamsize>(piece_.size()));
-        piece_.clear();
-    }
-
-private:
-    std::ostream& out_;
-    std::string piece_;
-};
-
 // Whether the texts stand in a JSON string as they are, as the escaping
 // would leave them: printable ASCII without quotes or backslashes. Number
 // texts are, unless their decimal separator is not; those take the escaping
@@ -58,56 +35,70 @@ bool NeedNoEscaping(std::string_view texts) {
     return true;
 }
 
-// Pieces of a list's JSON array on their way to the stream: at most this many
-// per thread are made and not yet written.
-constexpr std::size_t kPiecesAheadPerThread = 4;
+// The lines of one block of a list.
+struct BlockLines {
+    std::size_t first;
+    std::size_t end;
+};
 
-// The array's elements of one block of texts, each after its separator.
-void MakeJsonElements(const LineTexts& values, std::size_t block, std::string& piece) {
-    piece.clear();
+BlockLines LinesOf(const LineTexts& values, std::size_t block) {
     const std::size_t first = block * LineTexts::kBlockLines;
-    const std::size_t end = std::min(values.Size(), first + LineTexts::kBlockLines);
-    const bool plain = NeedNoEscaping(values.BlockTexts(block));
-    piece.reserve(values.BlockTexts(block).size() + (end - first) * 8 + 8);
-    for (std::size_t k = first; k < end; ++k) {
-        piece += k == 0 ? "\n    " : ",\n    ";
-        if (plain) {
-            piece += '"';
-            piece += values[k];
-            piece += '"';
-        } else {
-            piece += JsonString(std::string(values[k]));
-        }
-    }
+    return {first, std::min(values.Size(), first + LineTexts::kBlockLines)};
 }
 
-// A list as its indented JSON array, the pieces made on all usable CPUs and
-// written in their order.
+// Pieces of a list on their way to the stream: at most this many per thread
+// are made and not yet written.
+constexpr std::size_t kPiecesAheadPerThread = 4;
+
+// A list's blocks written as pieces made on all usable CPUs, in their order:
+// a report of millions of values never exists as one document, and the
+// stream is called once per block of lines.
+template <typename MakePiece>
+void WriteListInPieces(std::ostream& out, const LineTexts& values, MakePiece makePiece) {
+    const unsigned threads = UsableCpuCount();
+    MakeInOrder<std::string>(
+        values.BlockCount(), threads, kPiecesAheadPerThread * threads,
+        [&](std::size_t block, std::string& piece) {
+            piece.clear();
+            makePiece(LinesOf(values, block), values.BlockTexts(block), piece);
+        },
+        [&out](const std::string& piece) { out.write(piece.data(), static_cast<std::streamsize>(piece.size())); });
+}
+
+// A list as its indented JSON array.
 void WriteJsonArray(std::ostream& out, const LineTexts& values) {
     if (values.Empty()) {
         out << "[]";
         return;
     }
     out << '[';
-    const unsigned threads = UsableCpuCount();
-    MakeInOrder<std::string>(
-        values.BlockCount(), threads, kPiecesAheadPerThread * threads,
-        [&values](std::size_t block, std::string& piece) { MakeJsonElements(values, block, piece); },
-        [&out](const std::string& piece) { out.write(piece.data(), static_cast<std::streamsize>(piece.size())); });
+    WriteListInPieces(out, values, [&values](BlockLines lines, std::string_view texts, std::string& piece) {
+        const bool plain = NeedNoEscaping(texts);
+        piece.reserve(texts.size() + (lines.end - lines.first) * 8 + 8);
+        for (std::size_t k = lines.first; k < lines.end; ++k) {
+            piece += k == 0 ? "\n    " : ",\n    ";
+            if (plain) {
+                piece += '"';
+                piece += values[k];
+                piece += '"';
+            } else {
+                piece += JsonString(std::string(values[k]));
+            }
+        }
+    });
     out << "\n  ]";
 }
 
 // A list for people: its caption with the number of lines, then a line each.
 void WriteTextList(std::ostream& out, const char* caption, const LineTexts& values) {
     out << caption << " (" << values.Size() << "):\n";
-    PieceWriter writer(out);
-    std::string& piece = writer.Piece();
-    for (const std::string_view value : values) {
-        piece += value;
-        piece += '\n';
-        writer.FlushIfFull();
-    }
-    writer.Flush();
+    WriteListInPieces(out, values, [&values](BlockLines lines, std::string_view texts, std::string& piece) {
+        piece.reserve(texts.size() + (lines.end - lines.first));
+        for (std::size_t k = lines.first; k < lines.end; ++k) {
+            piece += values[k];
+            piece += '\n';
+        }
+    });
 }
 
 }  // namespace
