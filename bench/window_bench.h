@@ -27,7 +27,7 @@ public:
 
     void ShowMessage(QWidget*, const QString&, const QString&) override { ++messages; }
     void ShowError(QWidget*, const QString&, const QString&) override { ++messages; }
-    std::optional<QString> AskSaveFileName(QWidget*, const QString&, const QString&,
+    std::optional<QString> AskSaveFileName(QWidget*, const QString&, const QString&, const QString&,
                                            const ui::SaveNameCheck&) override {
         return saveName;
     }
@@ -36,7 +36,9 @@ public:
     }
     std::optional<QString> AskFolder(QWidget*, const QString&, const QString&) override { return std::nullopt; }
     bool AskYesNo(QWidget*, const QString&, const QString&) override { return false; }
-    void ShowControlChart(QWidget*, const std::vector<float>&, float, float) override { ++charts; }
+    void ShowControlChart(QWidget*, const std::vector<float>&, float, float, const ui::ChartSubject&) override {
+        ++charts;
+    }
     void ShowAbout(QWidget*) override {}
 };
 

@@ -50,7 +50,7 @@ public:
 
     void ShowMessage(QWidget*, const QString&, const QString&) override {}
     void ShowError(QWidget*, const QString&, const QString&) override {}
-    std::optional<QString> AskSaveFileName(QWidget*, const QString&, const QString&,
+    std::optional<QString> AskSaveFileName(QWidget*, const QString&, const QString&, const QString&,
                                            const ui::SaveNameCheck&) override {
         return std::nullopt;
     }
@@ -61,7 +61,8 @@ public:
     bool AskYesNo(QWidget*, const QString&, const QString&) override { return false; }
     void ShowAbout(QWidget*) override {}
 
-    void ShowControlChart(QWidget* owner, const std::vector<float>& series, float upper, float lower) override {
+    void ShowControlChart(QWidget* owner, const std::vector<float>& series, float upper, float lower,
+                          const ui::ChartSubject& subject) override {
         ++charts;
         auto* poll = new QTimer;
         QObject::connect(poll, &QTimer::timeout, [this, poll] {
@@ -78,7 +79,7 @@ public:
             chart->close();
         });
         poll->start(1);
-        ui::ShowControlChart(owner, series, upper, lower);
+        ui::ShowControlChart(owner, series, upper, lower, subject);
     }
 };
 

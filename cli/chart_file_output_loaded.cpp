@@ -50,6 +50,7 @@ std::optional<std::string> DrawChartFile(const CliOptions& options, const batch:
     if (draw == nullptr) return std::string("the chart drawing has no ") + MERIVO_DRAW_CONTROL_CHART_FILE;
 
     const std::string fileName = options.chartFile.value_or(std::string());
+    const std::string fullName = options.surname + " " + options.firstName + " " + options.patronymic;
     const MerivoChartFileRequest request{.fileName = fileName.c_str(),
                                          .studiedSeries = record.chartSeries.data(),
                                          .count = record.chartSeries.size(),
@@ -59,7 +60,10 @@ std::optional<std::string> DrawChartFile(const CliOptions& options, const batch:
                                          .ruleViolations = options.chartOverlays.ruleViolations,
                                          .movingRangeChart = options.chartOverlays.movingRangeChart,
                                          .histogram = options.chartOverlays.histogram,
-                                         .westernElectricRules = options.westernElectricRules};
+                                         .westernElectricRules = options.westernElectricRules,
+                                         .fullName = fullName.c_str(),
+                                         .seed = record.seed.value_or(0),
+                                         .controlOperation = options.controlOperation.Number()};
     std::array<char, kReasonSize> reason{};
     if (draw(&request, reason.data(), reason.size()) == 0) return std::nullopt;
     return std::string(reason.data());

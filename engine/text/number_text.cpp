@@ -124,7 +124,7 @@ long double ReadRealNumber(std::string_view text, std::string_view decimalSepara
         const long double value = ReadX87LongDouble(*canonical);
         if (std::isfinite(value)) return value;
     }
-    throw TaskError("'" + std::string(text) + "' is not a valid floating point value");
+    throw TaskError(kNotARealNumber, {std::string(text)});
 }
 
 std::optional<SeparatorFault> FindDecimalSeparatorFault(std::string_view separator) {

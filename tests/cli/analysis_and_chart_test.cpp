@@ -205,6 +205,17 @@ TEST_F(CliChart, SvgHoldsOneMarkerPerMeasurement) {
     EXPECT_NE(svg.find(">Контрольная карта индивидуальных значений</text>"), std::string::npos);
     // The report is the same as without the chart.
     EXPECT_EQ(result.out, RunCommandLine(Ivanov({})).out);
+    // Under the chart, whose task it is: the name, the seed the report gives,
+    // the operation and the count.
+    const std::string seedLine = "Зерно: ";
+    const std::size_t seedAt = result.out.find(seedLine);
+    ASSERT_NE(seedAt, std::string::npos);
+    const std::string seed =
+        result.out.substr(seedAt + seedLine.size(), result.out.find('\n', seedAt) - seedAt - seedLine.size());
+    EXPECT_NE(
+        svg.find("<desc>Иванов Иван Иванович · зерно " + seed + " · 1-я контрольная операция · измерений: 100</desc>"),
+        std::string::npos);
+    EXPECT_NE(svg.find(">Иванов Иван Иванович · зерно " + seed), std::string::npos);
 }
 
 TEST_F(CliChart, PngAndPdfByTheirExtensions) {
@@ -213,13 +224,15 @@ TEST_F(CliChart, PngAndPdfByTheirExtensions) {
     const std::string image = FileText(folder_ / "chart.PNG");
     ASSERT_GT(image.size(), 24u);
     EXPECT_EQ(image.substr(1, 3), "PNG");
-    // The size of the window's chart, 897 × 561, in the header's big-endian words.
+    // The width of the window's chart, 897, in the header's big-endian words,
+    // and its height, 561, with the caption line under it.
     const auto word = [&](std::size_t at) {
         return (static_cast<unsigned char>(image[at]) << 24) | (static_cast<unsigned char>(image[at + 1]) << 16) |
                (static_cast<unsigned char>(image[at + 2]) << 8) | static_cast<unsigned char>(image[at + 3]);
     };
     EXPECT_EQ(word(16), 897);
-    EXPECT_EQ(word(20), 561);
+    EXPECT_GT(word(20), 561 + 10);
+    EXPECT_LT(word(20), 561 + 40);
 
     const CliResult pdf = RunCommandLine(
         Ivanov({"--chart", (folder_ / "chart.pdf").string(), "--chart-overlays", "moving-range-chart,histogram"}));

@@ -25,12 +25,13 @@ text=$(pdftotext "$folder/chart.pdf" -)
 for caption in "Контрольная карта индивидуальных значений" "Карта скользящих размахов" "Гистограмма"; do
     grep -qF "$caption" <<<"$text" || fail "the PDF's text layer lacks \"$caption\""
 done
-# Drawings of the window's 897 × 561 pixels (pdftoppm rounds the page's
-# 672.75 × 420.75 points up).
+grep -qF "Иванов Иван Иванович · зерно " <<<"$text" || fail "the PDF's text layer lacks the student's caption line"
+# Drawings of the window's 897 × 561 pixels and the caption line under them
+# (pdftoppm rounds the page's points up).
 for picture in "$folder/svg.png" "$folder/pdf.png"; do
     read -r width height < <(od -An -tu1 -j16 -N8 "$picture" |
         awk '{ print ($1 * 16777216 + $2 * 65536 + $3 * 256 + $4), ($5 * 16777216 + $6 * 65536 + $7 * 256 + $8) }')
-    { [ "$width" -ge 897 ] && [ "$width" -le 898 ] && [ "$height" -ge 561 ] && [ "$height" -le 562 ]; } ||
-        fail "$(basename "$picture") is $width × $height pixels, not 897 × 561"
+    { [ "$width" -ge 897 ] && [ "$width" -le 898 ] && [ "$height" -ge 571 ] && [ "$height" -le 601 ]; } ||
+        fail "$(basename "$picture") is $width × $height pixels, not 897 × 561 and a caption line"
 done
 echo "chart_files_check: the SVG and the PDF open in rsvg-convert and pdftoppm"

@@ -50,7 +50,8 @@ ChartOverlays OverlaysOf(const ChartFileOverlays& file) {
 }  // namespace
 
 std::optional<std::string> DrawControlChartFile(const std::string& fileName, const std::vector<float>& studiedSeries,
-                                                float upperLimit, float lowerLimit, const ChartFileOverlays& overlays) {
+                                                float upperLimit, float lowerLimit, const ChartFileOverlays& overlays,
+                                                const ChartSubject& subject) {
     const QString name = QString::fromStdString(fileName);
     const auto format = FormatOfFileName(name);
     if (!format) {
@@ -65,6 +66,7 @@ std::optional<std::string> DrawControlChartFile(const std::string& fileName, con
     panel->resize(kControlChartClientSize);
     panel->SetBreakListHint(QCoreApplication::translate("merivo::ui::ControlChartPanel",
                                                         "Список нарушений выводит merivo-cli с --analysis."));
+    panel->SetSubject(subject);
     panel->SetData(studiedSeries, upperLimit, lowerLimit);
     panel->ApplyOverlays(OverlaysOf(overlays));
     panel->show();
@@ -73,7 +75,7 @@ std::optional<std::string> DrawControlChartFile(const std::string& fileName, con
         QCoreApplication::processEvents();
     }
     if (const auto failure = SaveChart(*panel, name, *format)) {
-        return "cannot write the chart to " + fileName + ": " + failure->toStdString();
+        return "cannot write the chart to " + fileName + ": " + failure->reason.toStdString();
     }
     return std::nullopt;
 }

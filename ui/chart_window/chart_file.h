@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "merivo/ui/chart_window/chart_subject.h"
+
 namespace merivo::ui {
 
 // What the chart shows beyond the studied line and the tolerance limits.
@@ -20,10 +22,12 @@ struct ChartFileOverlays {
 
 // Draws the chart the window would show for this series and these limits, at
 // the window's size, into `fileName` (UTF-8): PNG, SVG or PDF by the name's
-// extension. Starts the toolkit without a display when the program has not
+// extension, with the caption line of `subject` under it when the subject is
+// known. Starts the toolkit without a display when the program has not
 // started it. The reason when it fails.
 std::optional<std::string> DrawControlChartFile(const std::string& fileName, const std::vector<float>& studiedSeries,
                                                 float upperLimit, float lowerLimit,
-                                                const ChartFileOverlays& overlays = {});
+                                                const ChartFileOverlays& overlays = {},
+                                                const ChartSubject& subject = {});
 
 }  // namespace merivo::ui

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
 #include "chart_file.h"
 
 namespace {
@@ -29,8 +31,12 @@ extern "C" __attribute__((visibility("default"))) int merivo_draw_control_chart_
         overlays.histogram = request->histogram != 0;
         overlays.westernElectricRules = request->westernElectricRules != 0;
         const std::vector<float> series(request->studiedSeries, request->studiedSeries + request->count);
+        merivo::ui::ChartSubject subject;
+        if (request->fullName != nullptr) subject.fullName = QString::fromUtf8(request->fullName);
+        subject.seed = request->seed;
+        subject.operation = request->controlOperation;
         const auto failure = merivo::ui::DrawControlChartFile(request->fileName, series, request->upperLimit,
-                                                              request->lowerLimit, overlays);
+                                                              request->lowerLimit, overlays, subject);
         if (!failure) return 0;
         CopyReason(*failure, reason, reasonSize);
     } catch (const std::exception& error) {

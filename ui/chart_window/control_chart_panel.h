@@ -16,6 +16,7 @@
 
 #include "merivo/control_chart_analysis.h"
 #include "merivo/ui/chart_window/chart_overlays.h"
+#include "merivo/ui/chart_window/chart_subject.h"
 
 QT_BEGIN_NAMESPACE
 class QChartView;
@@ -72,6 +73,12 @@ public:
     // The analysis, computed now if no overlay has needed it yet.
     const ControlChartAnalysis& EnsureAnalysis();
 
+    // Whose task the chart shows, for the caption of its pictures and prints.
+    void SetSubject(const ChartSubject& subject) { subject_ = subject; }
+    const ChartSubject& Subject() const { return subject_; }
+    // The caption line of the chart's pictures and prints; empty for no known student.
+    QString CaptionLine() const { return ChartCaptionLine(subject_, values_.size()); }
+
     // Where the list of the rules' breaks is to be had, for the note that
     // takes the marks' place when they would bury the data.
     void SetBreakListHint(const QString& hint);
@@ -120,6 +127,7 @@ private:
     ChartOverlays overlays_;
     std::optional<ControlChartAnalysis> analysis_;
     QString breakListHint_;
+    ChartSubject subject_;
 };
 
 }  // namespace merivo::ui

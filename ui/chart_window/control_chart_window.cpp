@@ -20,6 +20,7 @@
 #include "chart_export.h"
 #include "control_chart_panel.h"
 #include "histogram_chart.h"
+#include "merivo/ui/common/checked_save_dialog.h"
 #include "moving_range_chart.h"
 #include "rule_break_dialog.h"
 #include "rule_break_list.h"
@@ -31,7 +32,9 @@ namespace {
 // The list of breaks a tooltip shows when the marks give way to a note.
 constexpr int kToolTipListLines = 16;
 
+// The name a picture is offered under, alone and after a student's full name.
 constexpr const char* kSuggestedImageName = QT_TRANSLATE_NOOP("merivo::ui::TForm2", "Контрольная карта.png");
+constexpr const char* kStudentsImageName = QT_TRANSLATE_NOOP("merivo::ui::TForm2", "контрольная карта.png");
 
 // The last folder a chart was saved to, for the next save dialog.
 QString& LastChartFolder() {
@@ -151,18 +154,27 @@ void TForm2::ApplyOverlayChoices() {
 }
 
 void TForm2::SaveImage() {
-    QString filter = ImageFileFilters().section(QStringLiteral(";;"), 0, 0);
-    const QString suggested = QDir(LastChartFolder()).filePath(tr(kSuggestedImageName));
-    const QString chosen = QFileDialog::getSaveFileName(this, QString(), suggested, ImageFileFilters(), &filter);
-    if (chosen.isEmpty()) {
+    const ChartSubject& subject = panel_->Subject();
+    const QString suggested =
+        QDir(LastChartFolder())
+            .filePath(subject.Known() ? SubjectFileName(subject, tr(kStudentsImageName)) : tr(kSuggestedImageName));
+    // A name in a folder that does not exist is refused inside the dialog,
+    // which stays open; a name without an extension takes the chosen format's.
+    CheckedSaveDialog dialog(this, suggested, ImageFileFilters(), SaveNameRefusal, windowTitle());
+    const auto takeSuffixOf = [&dialog](const QString& filter) { dialog.setDefaultSuffix(ExtensionOfFilter(filter)); };
+    takeSuffixOf(dialog.selectedNameFilter());
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, takeSuffixOf);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty()) {
         return;
     }
-    const SaveTarget target = ResolveSaveTarget(chosen, filter);
+    const SaveTarget target = ResolveSaveTarget(dialog.selectedFiles().value(0), dialog.selectedNameFilter());
     LastChartFolder() = QFileInfo(target.fileName).absolutePath();
     if (const auto failure = SaveChart(*panel_, target.fileName, target.format)) {
-        QMessageBox::critical(this, windowTitle(),
-                              tr("Не удалось сохранить изображение в файл %1.\n%2")
-                                  .arg(QDir::toNativeSeparators(target.fileName), *failure));
+        QMessageBox::critical(
+            this, windowTitle(),
+            tr("Не удалось сохранить изображение в файл %1.\n%2")
+                .arg(QDir::toNativeSeparators(target.fileName),
+                     WriteFailureExplanation(target.fileName, failure->stage, failure->reason, failure->bytes)));
     }
 }
 
@@ -217,7 +229,8 @@ void TForm2::ShowMarkToolTip(const QHelpEvent& event) {
     QToolTip::showText(event.globalPos(), text, Chart1->viewport());
 }
 
-void ShowControlChart(QWidget* owner, const std::vector<float>& studiedSeries, float upperLimit, float lowerLimit) {
+void ShowControlChart(QWidget* owner, const std::vector<float>& studiedSeries, float upperLimit, float lowerLimit,
+                      const ChartSubject& subject) {
     QPointer<TForm2> form(new TForm2(owner));
     // However this function is left, the window does not outlive it.
     struct Destroyer {
@@ -225,6 +238,7 @@ void ShowControlChart(QWidget* owner, const std::vector<float>& studiedSeries, f
         ~Destroyer() { delete form.data(); }
     } destroyer{form};
 
+    form->Panel()->SetSubject(subject);
     form->Panel()->SetData(studiedSeries, upperLimit, lowerLimit);
     form->exec();
 }

@@ -15,6 +15,8 @@ void ShowCurrentFailure(WindowDialogs& dialogs, QWidget* parent) {
     QString message;
     try {
         throw;
+    } catch (const ExplainedFailure& error) {
+        message = ErrorDisplayText(WindowTextOfEngine(error.what())) + QLatin1Char('\n') + error.Explanation();
     } catch (const TaskError& error) {
         message = error.Pattern().empty() ? WindowTextOfEngine(error.what())
                                           : WindowTextOfEngine(error.Pattern(), error.Values());

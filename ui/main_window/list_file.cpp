@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QSaveFile>
 
+#include "merivo/ui/common/write_failure.h"
+#include "merivo/ui/main_window/generic_error_display.h"
 #include "merivo/windows1251.h"
 
 namespace merivo::ui {
@@ -47,23 +49,26 @@ QByteArray ListFileBytes(const QString& boxText) {
 }
 
 void WriteListFile(const QString& fileName, const QByteArray& bytes) {
-    const auto cannotCreate = [&fileName] {
-        return std::runtime_error("Cannot create file " + QDir::toNativeSeparators(fileName).toStdString());
-    };
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) throw cannotCreate();
+    const auto failure = [&](WriteStage stage) {
+        const std::string text = stage == WriteStage::Creating
+                                     ? "Cannot create file " + QDir::toNativeSeparators(fileName).toStdString()
+                                     : std::string("Stream write error");
+        return ExplainedFailure(text, WriteFailureExplanation(fileName, stage, file.errorString(), bytes.size()));
+    };
+    if (!file.open(QIODevice::WriteOnly)) throw failure(WriteStage::Creating);
     // QSaveFile buffers what is written, and in Qt 6.4 commit() does not
     // notice when that buffer fails to reach the disk (it reports success and
     // puts a truncated file in place). Flushing first makes the failure visible.
     if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const ExplainedFailure failed = failure(WriteStage::Writing);
         file.cancelWriting();
-        throw std::runtime_error("Stream write error");
+        throw failed;
     }
     if (!file.commit()) {
         // The data could not be written out, or the finished file could not
         // take the old one's place.
-        if (file.error() == QFileDevice::WriteError) throw std::runtime_error("Stream write error");
-        throw cannotCreate();
+        throw failure(file.error() == QFileDevice::WriteError ? WriteStage::Writing : WriteStage::Creating);
     }
 }
 

@@ -14,8 +14,9 @@ QByteArray ListFileBytes(const QString& boxText);
 // Writes the bytes to the file, replacing it as a whole: the new content
 // goes to a temporary file beside it that takes the file's place only when
 // it is complete, so a failed write leaves an existing file as it was.
-// Throws std::runtime_error "Cannot create file <name>" when the file cannot
-// be created or replaced, "Stream write error" when writing fails.
+// Throws ExplainedFailure "Cannot create file <name>" when the file cannot
+// be created or replaced, "Stream write error" when writing fails, each with
+// what went wrong and the system's reason in the window's language.
 void WriteListFile(const QString& fileName, const QByteArray& bytes);
 
 }  // namespace merivo::ui

@@ -12,7 +12,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +34,10 @@
 #include "list_file.h"
 #include "list_stretch.h"
 #include "merivo/control_operation.h"
+#include "merivo/number_text.h"
+#include "merivo/roster.h"
 #include "merivo/start_defaults.h"
+#include "merivo/task_error.h"
 #include "merivo/ui/common/number_locale.h"
 #include "merivo/ui/common/window_placement.h"
 #include "merivo/ui/main_window/generic_error_display.h"
@@ -40,7 +45,6 @@
 #include "merivo/ui/translations/window_language.h"
 #include "one_line_edit.h"
 #include "run_beside_window.h"
-#include "save_name_check.h"
 #include "scroll_page.h"
 #include "up_down.h"
 
@@ -274,7 +278,24 @@ TForm1::TForm1(WindowDialogs& dialogs, QWidget* parent) : QMainWindow(parent), d
 TForm1::~TForm1() = default;
 
 void TForm1::Handle(Handler handler) {
-    ShowingFailures(dialogs_, this, [this, handler] { (this->*handler)(); });
+    ShowingFailures(dialogs_, this, [this, handler] {
+        try {
+            (this->*handler)();
+        } catch (const TaskError& error) {
+            if (error.Pattern() != kNotARealNumber || error.Values().size() != 1) throw;
+            throw ExplainedFailure(error.what(), NotARealNumberExplanation(error.Values().front()));
+        }
+    });
+}
+
+QString TForm1::NotARealNumberExplanation(const std::string& text) const {
+    // The run reads the nominal value and then the number of measurements so.
+    const QString shown = QString::fromStdString(text);
+    const QLabel* field = Edit4->text() == shown ? Label4 : Label8;
+    const std::optional<std::int32_t> whole = TryReadWholeNumber(text);
+    QString explanation = tr("Значение «%1» поля «%2» не читается как десятичное число.").arg(shown, field->text());
+    if (whole) explanation += QLatin1Char(' ') + tr("Введите его десятичными цифрами: %1.").arg(*whole);
+    return explanation;
 }
 
 void TForm1::BuildMenu() {
@@ -492,6 +513,8 @@ void TForm1::Button1Click() {
     // The window drops input during a run; this guards against a call from
     // anywhere else all the same.
     if (running_) return;
+    // The fields as the run reads them: the window takes no input during a run.
+    lastRun_ = SubjectOfFields();
     std::exception_ptr failure;
     {
         RunScope scope(*this);
@@ -507,17 +530,26 @@ void TForm1::Button1Click() {
     if (failure) std::rethrow_exception(failure);
 }
 
-void TForm1::Button2Click() { SaveList(Memo1); }
+void TForm1::Button2Click() { SaveList(Memo1, studiedFileName_, tr("исследуемый ТП.txt"), settledFileName_); }
 
-void TForm1::Button3Click() { SaveList(Memo2); }
+void TForm1::Button3Click() { SaveList(Memo2, settledFileName_, tr("устоявшийся ТП.txt"), studiedFileName_); }
 
-void TForm1::SaveList(const LineListView* list) {
+void TForm1::SaveList(const LineListView* list, QString& lastName, const QString& listName,
+                      const QString& otherListsName) {
+    // Each list is offered the name it was last saved under; before that, a
+    // name made from the student's full name, in the folder the other list
+    // went to.
+    QString offered = lastName;
+    if (offered.isEmpty() && lastRun_.Known()) {
+        const QString name = SubjectFileName(lastRun_, listName);
+        offered = otherListsName.isEmpty() ? name : QFileInfo(otherListsName).dir().filePath(name);
+    }
     // The folder of the name must exist: the dialog refuses any other name and stays open.
     const std::optional<QString> chosen =
-        dialogs_.AskSaveFileName(this, lastFileName_, QStringLiteral("*.txt"), SaveNameRefusal);
+        dialogs_.AskSaveFileName(this, offered, QStringLiteral("*.txt"), QStringLiteral("txt"), SaveNameRefusal);
     if (!chosen) return;
-    lastFileName_ = *chosen;
-    WriteListFile(lastFileName_, ListFileBytes(list->PlainText()));
+    lastName = *chosen;
+    WriteListFile(lastName, ListFileBytes(list->PlainText()));
 }
 
 void TForm1::CheckBox1Click() {
@@ -589,7 +621,10 @@ void TForm1::SetMeanText(const std::string& text) { Edit9->setText(QString::from
 
 void TForm1::SetVarianceText(const std::string& text) { Edit10->setText(QString::fromStdString(text)); }
 
-void TForm1::NameSeedComputed(std::uint32_t seed) { Edit14->setText(QString::number(seed)); }
+void TForm1::NameSeedComputed(std::uint32_t seed) {
+    lastRun_.seed = seed;
+    Edit14->setText(QString::number(seed));
+}
 
 void TForm1::AppendStudiedLine(const std::string& line) { Memo1->Lines()->Append(line); }
 
@@ -597,7 +632,19 @@ void TForm1::AppendStudiedLines(const LineTexts& lines) { Memo1->Lines()->Append
 
 void TForm1::ShowControlChart(const std::vector<float>& studiedSeries, float upperLimit, float lowerLimit) {
     FlushLists();
-    dialogs_.ShowControlChart(this, studiedSeries, upperLimit, lowerLimit);
+    dialogs_.ShowControlChart(this, studiedSeries, upperLimit, lowerLimit, lastRun_);
+}
+
+ChartSubject TForm1::SubjectOfFields() const {
+    RosterRow names;
+    names.surname = FieldText(InputField::Surname);
+    names.firstName = FieldText(InputField::FirstName);
+    names.patronymic = FieldText(InputField::Patronymic);
+    ChartSubject subject;
+    subject.fullName = QStringList{Edit1->text(), Edit2->text(), Edit3->text()}.join(QLatin1Char(' '));
+    subject.fileNameStem = QString::fromStdString(StudentFolderNames({names}).front());
+    subject.operation = controlOperation_.Number();
+    return subject;
 }
 
 void TForm1::FlushLists() {

@@ -20,34 +20,6 @@ void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, co
     box.exec();
 }
 
-// The save dialog that refuses, inside itself, a name that its check does
-// not take, and stays open until the user chooses one that it takes or
-// cancels. It is Qt's own dialog: a dialog of the desktop would close before
-// the check could refuse.
-class CheckingSaveDialog final : public QFileDialog {
-public:
-    CheckingSaveDialog(QWidget* parent, const QString& initialName, const QString& filter, SaveNameCheck check)
-        : QFileDialog(parent, QString(), initialName, filter), check_(std::move(check)) {
-        setOption(QFileDialog::DontUseNativeDialog);
-        setAcceptMode(QFileDialog::AcceptSave);
-        setFileMode(QFileDialog::AnyFile);
-    }
-
-    void accept() override {
-        const QStringList chosen = selectedFiles();
-        if (check_ && !chosen.isEmpty()) {
-            if (const std::optional<QString> refusal = check_(chosen.front())) {
-                ShowBox(this, QMessageBox::Warning, ApplicationTitle(), *refusal);
-                return;
-            }
-        }
-        QFileDialog::accept();
-    }
-
-private:
-    SaveNameCheck check_;
-};
-
 }  // namespace
 
 void SystemDialogs::ShowMessage(QWidget* parent, const QString& caption, const QString& text) {
@@ -59,10 +31,11 @@ void SystemDialogs::ShowError(QWidget* parent, const QString& caption, const QSt
 }
 
 std::optional<QString> SystemDialogs::AskSaveFileName(QWidget* parent, const QString& initialName,
-                                                      const QString& filter, const SaveNameCheck& check) {
-    // No caption and no default suffix: the dialog's own title, and a name
-    // typed without an extension is used as typed. Replacing a file is confirmed.
-    CheckingSaveDialog dialog(parent, initialName, filter, check);
+                                                      const QString& filter, const QString& defaultSuffix,
+                                                      const SaveNameCheck& check) {
+    // No caption: the dialog's own title. Replacing a file is confirmed.
+    CheckedSaveDialog dialog(parent, initialName, filter, check, ApplicationTitle());
+    dialog.setDefaultSuffix(defaultSuffix);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
@@ -95,8 +68,8 @@ bool SystemDialogs::AskYesNo(QWidget* parent, const QString& caption, const QStr
 }
 
 void SystemDialogs::ShowControlChart(QWidget* owner, const std::vector<float>& studiedSeries, float upperLimit,
-                                     float lowerLimit) {
-    ui::ShowControlChart(owner, studiedSeries, upperLimit, lowerLimit);
+                                     float lowerLimit, const ChartSubject& subject) {
+    ui::ShowControlChart(owner, studiedSeries, upperLimit, lowerLimit, subject);
 }
 
 void SystemDialogs::ShowAbout(QWidget* parent) { AboutBox::Show(parent); }

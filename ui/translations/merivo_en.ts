@@ -107,6 +107,10 @@
         <source>4-я контрольная операция</source>
         <translation>Control operation 4</translation>
     </message>
+    <message>
+        <source>Значение пула с индексом %1 недоступно переносимой арифметике: список поправок косинуса этой сборки охватывает индексы до %2; нужен процессор x86 или сборка с полным списком поправок</source>
+        <translation>The pool value at index %1 is beyond the portable arithmetic: this build's list of cosine corrections covers the indexes up to %2; an x86 processor or a build with the full list of corrections is needed</translation>
+    </message>
 </context>
 <context>
     <name>merivo::batch</name>
@@ -216,6 +220,13 @@
     <message>
         <source>Лицензия: %1</source>
         <translation>Licence: %1</translation>
+    </message>
+</context>
+<context>
+    <name>merivo::ui::ChartSubject</name>
+    <message>
+        <source>%1 · зерно %2 · %3-я контрольная операция · измерений: %4</source>
+        <translation>%1 · seed %2 · control operation %3 · measurements: %4</translation>
     </message>
 </context>
 <context>
@@ -563,6 +574,22 @@
         <source>Зерно</source>
         <translation>Seed</translation>
     </message>
+    <message>
+        <source>Значение «%1» поля «%2» не читается как десятичное число.</source>
+        <translation>The value “%1” of the field “%2” cannot be read as a decimal number.</translation>
+    </message>
+    <message>
+        <source>Введите его десятичными цифрами: %1.</source>
+        <translation>Enter it in decimal digits: %1.</translation>
+    </message>
+    <message>
+        <source>исследуемый ТП.txt</source>
+        <translation>studied process.txt</translation>
+    </message>
+    <message>
+        <source>устоявшийся ТП.txt</source>
+        <translation>settled process.txt</translation>
+    </message>
 </context>
 <context>
     <name>merivo::ui::TForm2</name>
@@ -627,6 +654,53 @@
     <message>
         <source>Список нарушений…</source>
         <translation>List of breaks…</translation>
+    </message>
+    <message>
+        <source>контрольная карта.png</source>
+        <translation>control chart.png</translation>
+    </message>
+</context>
+<context>
+    <name>merivo::ui::WriteFailure</name>
+    <message>
+        <source>Папки «%1» нет.</source>
+        <translation>There is no folder “%1”.</translation>
+    </message>
+    <message>
+        <source>Папка доступна только для чтения.</source>
+        <translation>The folder is read-only.</translation>
+    </message>
+    <message>
+        <source>На месте файла — папка с тем же именем.</source>
+        <translation>A folder of the same name stands in the file's place.</translation>
+    </message>
+    <message>
+        <source>Файл доступен только для чтения.</source>
+        <translation>The file is read-only.</translation>
+    </message>
+    <message>
+        <source>Нет права на запись в папку «%1».</source>
+        <translation>There is no right to write into the folder “%1”.</translation>
+    </message>
+    <message>
+        <source>На диске нет места.</source>
+        <translation>The disk is full.</translation>
+    </message>
+    <message>
+        <source>Файл не удалось создать.</source>
+        <translation>The file could not be created.</translation>
+    </message>
+    <message>
+        <source>Запись файла прервалась.</source>
+        <translation>Writing the file broke off.</translation>
+    </message>
+    <message>
+        <source>Прежний файл остался без изменений.</source>
+        <translation>The earlier file is left as it was.</translation>
+    </message>
+    <message>
+        <source>Система сообщает: %1.</source>
+        <translation>The system says: %1.</translation>
     </message>
 </context>
 </TS>

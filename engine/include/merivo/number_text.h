@@ -19,9 +19,12 @@ std::optional<std::int32_t> TryReadWholeNumber(std::string_view text);
 // The taking form: throws TaskError "'<text>' is not a valid integer value".
 std::int32_t ReadWholeNumber(std::string_view text);
 
+// The message of a text that is no real number, with the text for %1.
+inline constexpr const char kNotARealNumber[] = "'%1' is not a valid floating point value";
+
 // Blanks around an optional sign, decimal digits with at most one separator,
-// and an optional exponent. Throws TaskError
-// "'<text>' is not a valid floating point value" otherwise.
+// and an optional exponent. Throws TaskError kNotARealNumber
+// ("'<text>' is not a valid floating point value") otherwise.
 long double ReadRealNumber(std::string_view text, std::string_view decimalSeparator);
 
 // At most 15 significant digits, taken from the value first rounded to 18

@@ -18,14 +18,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGraphicsRectItem>
 #include <QImage>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSvgRenderer>
@@ -54,9 +57,20 @@ std::vector<float> Series(int n) {
     return values;
 }
 
-std::unique_ptr<TForm2> ShownWindow(int n, const merivo::ui::ChartOverlays& overlays = {}) {
+// A student's task, as a run of the window names it.
+merivo::ui::ChartSubject Student() {
+    merivo::ui::ChartSubject subject;
+    subject.fullName = QStringLiteral("Заданов Варлам Ипатович");
+    subject.seed = 1730372799;
+    subject.operation = 3;
+    return subject;
+}
+
+std::unique_ptr<TForm2> ShownWindow(int n, const merivo::ui::ChartOverlays& overlays = {},
+                                    const merivo::ui::ChartSubject& subject = {}) {
     merivo::ui::RememberedChartOverlays() = overlays;
     auto form = std::make_unique<TForm2>();
+    form->Panel()->SetSubject(subject);
     form->Panel()->SetData(Series(n), 6.0f, 4.0f);
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get())) return nullptr;
@@ -105,6 +119,9 @@ private slots:
     void filesShowTheOverlaysOnScreen();
     void aFailedSaveKeepsTheOldFile();
     void saveCommandAsksForANameAndWrites();
+    void saveDialogOffersTheStudentsNameAndStaysOpenForAMissingFolder();
+    void picturesCarryTheStudentsCaption();
+    void svgTextsAreCentredWhateverTheRenderersFont();
     void printPreviewIsLandscape();
     void printingFitsTheChartToThePage();
     void copyPutsThePictureOnTheClipboard();
@@ -254,6 +271,148 @@ void ChartExportTest::saveCommandAsksForANameAndWrites() {
     QFile saved(typed);
     QVERIFY2(saved.open(QIODevice::ReadOnly), qPrintable(saved.fileName()));
     QCOMPARE(Count(saved.readAll(), "<path"), 60);
+}
+
+void ChartExportTest::saveDialogOffersTheStudentsNameAndStaysOpenForAMissingFolder() {
+    auto form = ShownWindow(60, {}, Student());
+    QVERIFY(form);
+    QTemporaryDir folder;
+    const QString missing = folder.filePath(QStringLiteral("нет такой папки/карта.png"));
+    const QString typed = folder.filePath(QStringLiteral("карта"));
+    QString suggested;
+    QString refusal;
+    bool openAfterRefusal = false;
+    const bool asked = WithModal<QFileDialog>(
+        [&] { form->SaveImage(); },
+        [&](QFileDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (name == nullptr) return;
+            suggested = name->text();
+            name->setText(missing);
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (box == nullptr) return;
+                refusal = box->text();
+                box->button(QMessageBox::Ok)->click();
+            });
+            QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+            openAfterRefusal = dialog->isVisible() && QApplication::activeModalWidget() == dialog;
+            // A name without an extension takes the chosen format's.
+            name->setText(typed);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+        });
+    QVERIFY(asked);
+    QCOMPARE(suggested, QStringLiteral("Заданов Варлам Ипатович — контрольная карта.png"));
+    QVERIFY2(refusal.contains(QStringLiteral("не существует")), qPrintable(refusal));
+    QVERIFY(openAfterRefusal);
+    QVERIFY(!QImage(typed + QStringLiteral(".png")).isNull());
+    QVERIFY(!QFileInfo::exists(missing));
+}
+
+void ChartExportTest::picturesCarryTheStudentsCaption() {
+    auto form = ShownWindow(60, AllOverlays(), Student());
+    QVERIFY(form);
+    const QString caption = form->Panel()->CaptionLine();
+    QCOMPARE(caption, QStringLiteral("Заданов Варлам Ипатович · зерно 1730372799 · 3-я контрольная операция · "
+                                     "измерений: 60"));
+
+    // The picture: the window as shown, and the caption below it.
+    const qreal ratio = form->devicePixelRatioF();
+    QImage png;
+    QVERIFY(png.loadFromData(merivo::ui::ChartFileBytes(*form->Panel(), ImageFormat::Png), "PNG"));
+    const QSize panel = form->Panel()->size() * ratio;
+    QCOMPARE(png.width(), panel.width());
+    QVERIFY(png.height() > panel.height() + 10 * ratio);
+    QCOMPARE(png.copy(QRect(QPoint(0, 0), panel)).convertToFormat(QImage::Format_RGB32),
+             form->Panel()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    int dark = 0;
+    for (int y = panel.height(); y < png.height(); ++y) {
+        for (int x = 0; x < png.width(); ++x) dark += qGray(png.pixel(x, y)) < 100 ? 1 : 0;
+    }
+    QVERIFY2(dark > 100, qPrintable(QString("%1 dark pixels under the chart").arg(dark)));
+    QGuiApplication::clipboard()->clear();
+    form->Copy();
+    QCOMPARE(QGuiApplication::clipboard()->image().size(), png.size());
+
+    // The drawing: the caption as its text and its description.
+    const QByteArray svg = merivo::ui::ChartFileBytes(*form->Panel(), ImageFormat::Svg);
+    QVERIFY(svg.contains(("<desc>" + caption + "</desc>").toUtf8()));
+    QVERIFY(svg.contains(QStringLiteral("Заданов Варлам Ипатович").toUtf8()));
+
+    // The PDF file and the printed page, read back as text.
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    }
+    if (!merivo::testing_support::kQProcessCanStartChildren) QSKIP(merivo::testing_support::kNoQProcessChildren);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("file.pdf"));
+    QVERIFY(!merivo::ui::SaveChart(*form->Panel(), file, ImageFormat::Pdf));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath(QStringLiteral("page.pdf")));
+    merivo::ui::PrintChart(*form->Panel(), printer);
+    for (const QString& pdf : {file, printer.outputFileName()}) {
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+        QVERIFY2(
+            text.contains(QStringLiteral("Заданов Варлам Ипатович")) && text.contains(QStringLiteral("1730372799")),
+            qPrintable(pdf + QStringLiteral(": ") + text.right(200)));
+    }
+}
+
+void ChartExportTest::svgTextsAreCentredWhateverTheRenderersFont() {
+    auto form = ShownWindow(60, {}, Student());
+    QVERIFY(form);
+    QString svg = QString::fromUtf8(merivo::ui::ChartFileBytes(*form->Panel(), ImageFormat::Svg));
+    const QRegularExpression text(QStringLiteral("<text\\b[^>]*>"));
+    int texts = 0;
+    for (auto it = text.globalMatch(svg); it.hasNext(); ++texts) {
+        QVERIFY(it.next().captured(0).contains(QStringLiteral("text-anchor=\"middle\"")));
+    }
+    QVERIFY(texts > 10);
+
+    // A renderer whose font is narrower than Qt's, as another system's may
+    // be: every text three quarters as wide. The title still stands in the
+    // middle of its silver box.
+    const QRegularExpression size(QStringLiteral("font-size=\"([0-9.]+)\""));
+    QString narrower;
+    qsizetype copied = 0;
+    for (auto it = size.globalMatch(svg); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        narrower += svg.mid(copied, match.capturedStart() - copied);
+        narrower += QStringLiteral("font-size=\"%1\"").arg(match.captured(1).toDouble() * 0.75);
+        copied = match.capturedEnd();
+    }
+    narrower += svg.mid(copied);
+    QSvgRenderer renderer(narrower.toUtf8());
+    QVERIFY(renderer.isValid());
+    QImage image(renderer.viewBox().size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    const QRect box =
+        form->Panel()->TitleBoxItem()->mapRectToScene(form->Panel()->TitleBoxItem()->rect()).toAlignedRect();
+    const int row = box.center().y();
+    int left = image.width(), right = -1;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (qGray(image.pixel(x, y)) >= 100) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    QVERIFY2(right > left, qPrintable(QString("no title text in row %1").arg(row)));
+    const double offCentre = (left + right) / 2.0 - box.center().x();
+    QVERIFY2(std::abs(offCentre) <= 3.0,
+             qPrintable(QString("the title's middle is %1 pixels off the box's (text %2..%3, box %4..%5)")
+                            .arg(offCentre)
+                            .arg(left)
+                            .arg(right)
+                            .arg(box.left())
+                            .arg(box.right())));
 }
 
 void ChartExportTest::printPreviewIsLandscape() {

@@ -23,6 +23,7 @@ public:
     std::vector<Shown> errors;
     std::vector<QString> offeredNames;
     std::vector<QString> filters;
+    std::vector<QString> suffixes;
     std::deque<std::optional<QString>> saveAnswers;
     std::vector<Shown> refusals;  // the refused name as caption, the dialog's message as text
     int charts = 0;
@@ -30,6 +31,7 @@ public:
     std::vector<float> chartSeries;
     float chartUpper = 0;
     float chartLower = 0;
+    merivo::ui::ChartSubject chartSubject;
     std::function<void()> duringChart;
 
     void ShowMessage(QWidget*, const QString& caption, const QString& text) override {
@@ -43,9 +45,11 @@ public:
     // a name that the dialog's check refuses is recorded with the refusal and
     // the dialog stays open for the next answer.
     std::optional<QString> AskSaveFileName(QWidget*, const QString& initialName, const QString& filter,
+                                           const QString& defaultSuffix,
                                            const merivo::ui::SaveNameCheck& check) override {
         offeredNames.push_back(initialName);
         filters.push_back(filter);
+        suffixes.push_back(defaultSuffix);
         while (!saveAnswers.empty()) {
             // Taken apart rather than copied whole: GCC 12 warns falsely of a
             // copied std::optional<QString> being uninitialised.
@@ -61,9 +65,10 @@ public:
         }
         return std::nullopt;
     }
-    void ShowControlChart(QWidget*, const std::vector<float>& studiedSeries, float upperLimit,
-                          float lowerLimit) override {
+    void ShowControlChart(QWidget*, const std::vector<float>& studiedSeries, float upperLimit, float lowerLimit,
+                          const merivo::ui::ChartSubject& subject) override {
         ++charts;
+        chartSubject = subject;
         chartSeries = studiedSeries;
         chartUpper = upperLimit;
         chartLower = lowerLimit;

@@ -1,12 +1,22 @@
 // The bytes of a saved list, made in one pass, against the plain chain of
-// replacements and conversions that made them before.
+// replacements and conversions that made them before; and what a save that
+// fails says.
 
 #include "ui/main_window/list_file.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <random>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "merivo/ui/main_window/generic_error_display.h"
 #include "ui/main_window/reference_list_file.h"
 
 using merivo::ui::ListFileBytes;
@@ -30,6 +40,8 @@ private slots:
     void bytesOfTexts();
     void randomTextsGiveThePlainBytes();
     void aLongListGivesThePlainBytes();
+    void aFailedWriteSaysWhatHappened_data();
+    void aFailedWriteSaysWhatHappened();
 };
 
 void ListFileTest::bytesOfTexts_data() {
@@ -91,6 +103,83 @@ void ListFileTest::aLongListGivesThePlainBytes() {
     QString text;
     for (int i = 0; i < 100000; ++i) text += QString::number(100.0 + i * 0.000123, 'g', 15) + QLatin1Char('\n');
     QCOMPARE(ListFileBytes(text), ReferenceListFileBytes(text));
+}
+
+void ListFileTest::aFailedWriteSaysWhatHappened_data() {
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("text");         // the failure's own text, %1 for the file's name
+    QTest::addColumn<QString>("explanation");  // how the line under it starts, %F for the folder
+    QTest::addColumn<bool>("needsNonRoot");    // root may write where the file's rights forbid it
+    QTest::newRow("folder missing") << "missing"
+                                    << "Cannot create file %1"
+                                    << "Папки «%F» нет." << false;
+    QTest::newRow("folder in the file's place") << "directory"
+                                                << "Cannot create file %1"
+                                                << "На месте файла — папка с тем же именем." << false;
+    QTest::newRow("read-only file") << "read-only file"
+                                    << "Cannot create file %1"
+                                    << "Файл доступен только для чтения. Прежний файл остался без изменений." << true;
+    QTest::newRow("read-only folder") << "read-only folder"
+                                      << "Cannot create file %1"
+                                      << "Нет права на запись в папку «%F»." << true;
+    QTest::newRow("file size limit") << "size limit"
+                                     << "Stream write error"
+                                     << "Запись файла прервалась. Прежний файл остался без изменений." << false;
+}
+
+void ListFileTest::aFailedWriteSaysWhatHappened() {
+    QFETCH(QString, place);
+    QFETCH(QString, text);
+    QFETCH(QString, explanation);
+    QFETCH(bool, needsNonRoot);
+    if (needsNonRoot && ::geteuid() == 0) QSKIP("root may write there all the same");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString folder = dir.path();
+    QString file = dir.filePath(QStringLiteral("list.txt"));
+    QFile old(file);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old content\r\n");
+    old.close();
+    if (place == QLatin1String("missing")) {
+        folder = dir.filePath(QStringLiteral("missing"));
+        file = folder + QStringLiteral("/list.txt");
+    } else if (place == QLatin1String("directory")) {
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("list.txt")));
+    } else if (place == QLatin1String("read-only file")) {
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner));
+    } else if (place == QLatin1String("read-only folder")) {
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    }
+
+    // Files may not grow beyond 8 bytes while writing.
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (place == QLatin1String("size limit")) {
+        rlimit small = saved;
+        small.rlim_cur = 8;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    QString shown;
+    QString explained;
+    try {
+        merivo::ui::WriteListFile(file, QByteArray(64, '7'));
+    } catch (const merivo::ui::ExplainedFailure& failure) {
+        shown = QString::fromStdString(failure.what());
+        explained = failure.Explanation();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QCOMPARE(shown, text.arg(QDir::toNativeSeparators(file)));
+    QVERIFY2(explained.startsWith(explanation.replace(QStringLiteral("%F"), QDir::toNativeSeparators(folder))),
+             qPrintable(explained));
+    // And the system's own words.
+    QVERIFY2(explained.contains(QStringLiteral("Система сообщает: ")), qPrintable(explained));
 }
 
 QTEST_MAIN(ListFileTest)

@@ -49,10 +49,10 @@
 #include "merivo/start_defaults.h"
 #include "merivo/task.h"
 #include "merivo/task_error.h"
+#include "merivo/ui/common/checked_save_dialog.h"
 #include "merivo/ui/main_window/generic_error_display.h"
 #include "merivo/ui/main_window/window_dialogs.h"
 #include "ui/main_window/application_title.h"
-#include "ui/main_window/save_name_check.h"
 #include "ui/main_window/up_down.h"
 #include "window_test_support.h"
 
@@ -448,6 +448,10 @@ void MainWindowTest::completeRunShowsEngineTexts() {
     QVERIFY(f.dialogs.chartSeries == expected.chartSeries);
     QCOMPARE(f.dialogs.chartUpper, 6.0f);
     QCOMPARE(f.dialogs.chartLower, 4.0f);
+    // The chart knows whose task it shows, for its pictures' caption and names.
+    QCOMPARE(f.dialogs.chartSubject.fullName, QStringLiteral("a b c"));
+    QCOMPARE(f.dialogs.chartSubject.seed, expected.seed);
+    QCOMPARE(f.dialogs.chartSubject.operation, in.operation);
     auto* progress = Control<QProgressBar>(f.form, "ProgressBar1");
     QCOMPARE(progress->maximum(), 100000);
     QCOMPARE(progress->value(), 100000);
@@ -534,17 +538,34 @@ void MainWindowTest::failedCheckEmptiesListsKeepsResults() {
 
 void MainWindowTest::failureAfterChecksReachesErrorDisplay_data() {
     QTest::addColumn<QString>("nominal");
+    QTest::addColumn<QString>("count");
     QTest::addColumn<int>("defects");
+    // The line under the failure's own text, in the window's language.
+    QTest::addColumn<QString>("explanation");
     // Nominal 0 puts both limits at 0: the pool runs out before enough
     // defective measurements are found.
-    QTest::newRow("pool runs out") << "0" << 10;
+    QTest::newRow("pool runs out") << "0"
+                                   << "100" << 10 << QString();
     // Passes the whole-number check, fails the real reading.
-    QTest::newRow("hexadecimal nominal") << "$1F" << 10;
+    QTest::newRow("hexadecimal nominal")
+        << "$1F"
+        << "100" << 10
+        << QStringLiteral(
+               "Значение «$1F» поля «Номинальное значение» не читается как десятичное число. "
+               "Введите его десятичными цифрами: 31.");
+    QTest::newRow("hexadecimal count")
+        << "5"
+        << "$64" << 10
+        << QStringLiteral(
+               "Значение «$64» поля «Кол-во измерений» не читается как десятичное число. "
+               "Введите его десятичными цифрами: 100.");
 }
 
 void MainWindowTest::failureAfterChecksReachesErrorDisplay() {
     QFETCH(QString, nominal);
+    QFETCH(QString, count);
     QFETCH(int, defects);
+    QFETCH(QString, explanation);
     Fixture f;
     Inputs in = WorkedExample();
     f.Enter(in);
@@ -554,6 +575,7 @@ void MainWindowTest::failureAfterChecksReachesErrorDisplay() {
     const QString defectsBefore = f.Text("Edit13");
 
     in.nominal = nominal.toStdString();
+    in.count = count.toStdString();
     in.defects = defects;
     f.Enter(in);
     const RecordingView expected = EngineRun(in, f.form.DecimalSeparator());
@@ -562,8 +584,10 @@ void MainWindowTest::failureAfterChecksReachesErrorDisplay() {
 
     QCOMPARE(f.dialogs.errors.size(), std::size_t{1});
     QCOMPARE(f.dialogs.errors[0].caption, kTestProgramTitle);
+    // The failure's own text first, with its full stop.
     QString text = QString::fromStdString(*expected.failure);
     if (text.back() > QLatin1Char('.')) text += QLatin1Char('.');
+    if (!explanation.isEmpty()) text += QLatin1Char('\n') + explanation;
     QCOMPARE(f.dialogs.errors[0].text, text);
     QCOMPARE(f.dialogs.charts, 1);  // only the first run's
     QCOMPARE(f.ListText("Memo2"), BoxText(expected.settled));
@@ -729,7 +753,7 @@ void MainWindowTest::savingWritesExactBytes() {
     f.PressStart();
 
     const QString studiedFile = dir.filePath(QStringLiteral("studied.txt"));
-    const QString settledFile = dir.filePath(QStringLiteral("settled"));  // no extension is added
+    const QString settledFile = dir.filePath(QStringLiteral("settled.txt"));
     f.dialogs.saveAnswers = {studiedFile, settledFile};
     QTest::mouseClick(Control<QPushButton>(f.form, "Button2"), Qt::LeftButton);
     QTest::mouseClick(Control<QPushButton>(f.form, "Button3"), Qt::LeftButton);
@@ -737,10 +761,14 @@ void MainWindowTest::savingWritesExactBytes() {
     QCOMPARE(ReadAll(studiedFile), FileBytes(expected.studied));
     QCOMPARE(ReadAll(settledFile), FileBytes(expected.settled));
     QCOMPARE(ReadAll(settledFile).count("\r\n"), 100);
-    QVERIFY(!QFile::exists(settledFile + QStringLiteral(".txt")));
-    // One dialog for both buttons: it offers the name last chosen with either.
-    QCOMPARE(f.dialogs.offeredNames, (std::vector<QString>{QString(), studiedFile}));
+    // Each list is first offered a name made from the student's full name,
+    // the second in the folder the first went to; a name without an
+    // extension gets ".txt".
+    QCOMPARE(f.dialogs.offeredNames,
+             (std::vector<QString>{QStringLiteral("a b c — исследуемый ТП.txt"),
+                                   dir.filePath(QStringLiteral("a b c — устоявшийся ТП.txt"))}));
     QCOMPARE(f.dialogs.filters, (std::vector<QString>{QStringLiteral("*.txt"), QStringLiteral("*.txt")}));
+    QCOMPARE(f.dialogs.suffixes, (std::vector<QString>{QStringLiteral("txt"), QStringLiteral("txt")}));
 
     // Cancelling writes nothing and keeps the name: the dialog after it offers it again.
     f.dialogs.saveAnswers = {std::nullopt};
@@ -754,7 +782,8 @@ void MainWindowTest::savingWritesExactBytes() {
     Control<merivo::ui::LineListView>(f.form, "Memo1")->Lines()->SetText(QStringLiteral("Тест \u2713\nещё"));
     f.dialogs.saveAnswers = {studiedFile};
     QTest::mouseClick(Control<QPushButton>(f.form, "Button2"), Qt::LeftButton);
-    QCOMPARE(f.dialogs.offeredNames.back(), settledFile);
+    // Each list is offered the name it was saved under last, never the other's.
+    QCOMPARE(f.dialogs.offeredNames.back(), studiedFile);
     QCOMPARE(ReadAll(studiedFile), QByteArray("\xD2\xE5\xF1\xF2 ?\r\n\xE5\xF9\xB8"));
 
     // After a Start that stopped at a check, both lists save as empty files.
@@ -772,8 +801,12 @@ void MainWindowTest::savingWritesExactBytes() {
 void MainWindowTest::failedSaveReportsAndKeepsOldFile_data() {
     QTest::addColumn<QString>("place");
     QTest::addColumn<QString>("error");
-    AddTextRow("folder in place of the file", {"directory", "Cannot create file %1."});
-    AddTextRow("write fails midway", {"size-limit", "Stream write error."});
+    // The failure's own text, and under it what happened in the window's language.
+    AddTextRow("folder in place of the file",
+               {"directory", "Cannot create file %1.\nНа месте файла — папка с тем же именем. Система сообщает: "});
+    AddTextRow("write fails midway", {"size-limit",
+                                      "Stream write error.\nЗапись файла прервалась. Прежний файл остался без "
+                                      "изменений. Система сообщает: "});
 }
 
 void MainWindowTest::failedSaveReportsAndKeepsOldFile() {
@@ -813,7 +846,11 @@ void MainWindowTest::failedSaveReportsAndKeepsOldFile() {
 
     QCOMPARE(f.dialogs.errors.size(), std::size_t{1});
     QCOMPARE(f.dialogs.errors[0].caption, kTestProgramTitle);
-    QCOMPARE(f.dialogs.errors[0].text, error.contains(QLatin1String("%1")) ? error.arg(target) : error);
+    const QString expected = error.contains(QLatin1String("%1")) ? error.arg(target) : error;
+    QVERIFY2(f.dialogs.errors[0].text.startsWith(expected), qPrintable(f.dialogs.errors[0].text));
+    // The system's reason ends the message.
+    QVERIFY(f.dialogs.errors[0].text.size() > expected.size() + 2);
+    QVERIFY(f.dialogs.errors[0].text.endsWith(QLatin1Char('.')));
     // The name is kept all the same: the next dialog offers it.
     f.dialogs.saveAnswers = {std::nullopt};
     QTest::mouseClick(Control<QPushButton>(f.form, "Button3"), Qt::LeftButton);
@@ -867,11 +904,11 @@ void MainWindowTest::saveDialogRefusesNameInMissingFolder() {
     // Refused, then cancelled: nothing is written, and the dialog after it
     // offers the name last taken, never the refused one.
     f.dialogs.saveAnswers = {bad, std::nullopt};
-    QTest::mouseClick(Control<QPushButton>(f.form, "Button3"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(f.form, "Button2"), Qt::LeftButton);
     QCOMPARE(f.dialogs.refusals.size(), std::size_t{2});
     f.dialogs.saveAnswers = {std::nullopt};
-    QTest::mouseClick(Control<QPushButton>(f.form, "Button3"), Qt::LeftButton);
-    QCOMPARE(f.dialogs.offeredNames, (std::vector<QString>{QString(), good, good}));
+    QTest::mouseClick(Control<QPushButton>(f.form, "Button2"), Qt::LeftButton);
+    QCOMPARE(f.dialogs.offeredNames, (std::vector<QString>{QStringLiteral("a b c — исследуемый ТП.txt"), good, good}));
     QCOMPARE(ReadAll(good), studied);
     QCOMPARE(ReadAll(dir.filePath(QStringLiteral("plain"))), QByteArray("a file, not a folder"));
     QVERIFY(f.dialogs.errors.empty());
@@ -1125,9 +1162,9 @@ void MainWindowTest::systemSaveDialog() {
         static_cast<QDialog*>(dialog)->accept();
     });
     const std::optional<QString> answer = merivo::ui::TheSystemDialogs().AskSaveFileName(
-        nullptr, offered, QStringLiteral("*.txt"), merivo::ui::SaveNameRefusal);
+        nullptr, offered, QStringLiteral("*.txt"), QStringLiteral("txt"), merivo::ui::SaveNameRefusal);
     QCOMPARE(filters, QStringList{QStringLiteral("*.txt")});
-    QCOMPARE(suffix, QString());
+    QCOMPARE(suffix, QStringLiteral("txt"));
     QVERIFY(confirms);
     QVERIFY(saves);
     QVERIFY(!native);
@@ -1136,13 +1173,14 @@ void MainWindowTest::systemSaveDialog() {
     QCOMPARE(refusalText, QStringLiteral("Папка <%1> не существует. Выберите существующую папку.")
                               .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("no such folder")))));
     QVERIFY(openAfterRefusal);
-    QCOMPARE(answer, std::optional<QString>(chosen));
+    // A name typed without an extension gets the list's.
+    QCOMPARE(answer, std::optional<QString>(chosen + QStringLiteral(".txt")));
 
     QTimer::singleShot(0, [] {
         if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) dialog->reject();
     });
     QCOMPARE(merivo::ui::TheSystemDialogs().AskSaveFileName(nullptr, offered, QStringLiteral("*.txt"),
-                                                            merivo::ui::SaveNameRefusal),
+                                                            QStringLiteral("txt"), merivo::ui::SaveNameRefusal),
              std::optional<QString>());
 }
 

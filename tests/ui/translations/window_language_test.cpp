@@ -38,11 +38,12 @@ public:
 
     void ShowMessage(QWidget*, const QString&, const QString& text) override { messages.push_back(text); }
     void ShowError(QWidget*, const QString&, const QString& text) override { messages.push_back(text); }
-    std::optional<QString> AskSaveFileName(QWidget*, const QString&, const QString&,
+    std::optional<QString> AskSaveFileName(QWidget*, const QString&, const QString&, const QString&,
                                            const merivo::ui::SaveNameCheck&) override {
         return {};
     }
-    void ShowControlChart(QWidget*, const std::vector<float>&, float, float) override {}
+    void ShowControlChart(QWidget*, const std::vector<float>&, float, float, const merivo::ui::ChartSubject&) override {
+    }
     void ShowAbout(QWidget*) override {}
     std::optional<QString> AskOpenFileName(QWidget*, const QString&, const QString&, const QString&) override {
         return {};

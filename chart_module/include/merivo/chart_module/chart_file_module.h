@@ -21,6 +21,11 @@ struct MerivoChartFileRequest {
     int movingRangeChart;
     int histogram;
     int westernElectricRules;
+    /* Whose task the chart shows, for the caption under it: the full name
+       (UTF-8; null or empty for none), the seed and the control operation. */
+    const char* fullName;
+    unsigned int seed;
+    int controlOperation;
 };
 
 /* Draws the chart of the request into its file. 0 on success; otherwise the

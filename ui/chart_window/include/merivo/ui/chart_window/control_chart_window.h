@@ -13,6 +13,7 @@
 #include <QSize>
 
 #include "merivo/ui/chart_window/chart_overlays.h"
+#include "merivo/ui/chart_window/chart_subject.h"
 #include "merivo/ui/chart_window/control_chart_layout.h"
 #include "merivo/ui/common/window_placement.h"
 
@@ -113,7 +114,10 @@ private:
 // out); Series4 stays empty. No value is checked: the limit lines are drawn
 // wherever the limits are, even with the upper one below the lower one. The
 // window is then shown application-modal; when the user closes it, it is
-// destroyed, and only then does the function return.
-void ShowControlChart(QWidget* owner, const std::vector<float>& studiedSeries, float upperLimit, float lowerLimit);
+// destroyed, and only then does the function return. Its pictures, copies
+// and prints carry `subject`'s caption line, and its files are offered under
+// names made from the subject's full name.
+void ShowControlChart(QWidget* owner, const std::vector<float>& studiedSeries, float upperLimit, float lowerLimit,
+                      const ChartSubject& subject = {});
 
 }  // namespace merivo::ui

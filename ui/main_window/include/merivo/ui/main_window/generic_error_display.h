@@ -5,11 +5,28 @@
 // application's title, holding the failure's text with its closing full stop
 // (ErrorDisplayText), or no text for a failure that is no std::exception.
 
+#include <stdexcept>
+#include <string>
 #include <utility>
+
+#include <QString>
 
 class QWidget;
 
 namespace merivo::ui {
+
+// A failure whose own text (what(), kept as it is) is followed on the next
+// line by what happened and why, in the window's language.
+class ExplainedFailure : public std::runtime_error {
+public:
+    ExplainedFailure(const std::string& text, QString explanation)
+        : std::runtime_error(text), explanation_(std::move(explanation)) {}
+
+    const QString& Explanation() const { return explanation_; }
+
+private:
+    QString explanation_;
+};
 
 class WindowDialogs;
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "merivo/task.h"
+#include "merivo/ui/chart_window/chart_subject.h"
 
 class QAction;
 class QCheckBox;
@@ -97,14 +98,23 @@ private:
     void SetTabOrder();
     void ReadDecimalSeparator();
     QLineEdit* Field(InputField field) const;
-    void SaveList(const LineListView* list);
+    // Saves `list`, last saved as `lastName` (which it sets), the
+    // other list as `otherListsName`; `listName` ends the name first offered.
+    void SaveList(const LineListView* list, QString& lastName, const QString& listName, const QString& otherListsName);
+    // The student and the control operation as the fields give them now.
+    ChartSubject SubjectOfFields() const;
     void FlushLists();
     // Calls the handler; whatever it throws goes to the generic error display.
     void Handle(Handler handler);
+    // The line under the message of a field's text that reads as no real number.
+    QString NotARealNumberExplanation(const std::string& text) const;
 
     WindowDialogs& dialogs_;
     ControlOperationNumber controlOperation_ = ControlOperationNumber::First();
-    QString lastFileName_;
+    QString studiedFileName_;
+    QString settledFileName_;
+    // Whose task the last run made (the seed once the run has computed it).
+    ChartSubject lastRun_;
     std::string decimalSeparator_ = ".";
     bool running_ = false;
 
