@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "merivo/roster.h"
 #include "merivo/window_text.h"
 
 namespace merivo::batch {
@@ -19,9 +20,16 @@ std::string CsvCell(std::string_view text, char separator) {
 
 }  // namespace
 
+std::optional<std::size_t> AnswerKey::IdentifierColumn() const { return merivo::IdentifierColumn(otherColumns); }
+
+std::string AnswerKey::IdentifierOf(const StudentAnswer& answer) const {
+    const auto column = IdentifierColumn();
+    return column && *column < answer.otherCells.size() ? answer.otherCells[*column] : std::string();
+}
+
 std::vector<std::string> AnswerKeyCells(const StudentAnswer& answer) {
     const auto text = [](const std::optional<std::string>& value) { return value.value_or(""); };
-    return {
+    std::vector<std::string> cells = {
         std::to_string(answer.rowNumber),
         answer.surname,
         answer.firstName,
@@ -42,10 +50,12 @@ std::vector<std::string> AnswerKeyCells(const StudentAnswer& answer) {
         text(answer.variance),
         answer.status,
     };
+    cells.insert(cells.end(), answer.otherCells.begin(), answer.otherCells.end());
+    return cells;
 }
 
-const std::vector<std::string>& AnswerKeyColumns() {
-    static const std::vector<std::string> columns = {
+std::vector<std::string> AnswerKeyColumns(const std::vector<std::string>& otherColumns) {
+    static const std::vector<std::string> taskColumns = {
         MERIVO_WINDOW_TEXT("Строка"),
         MERIVO_WINDOW_TEXT("Фамилия"),
         MERIVO_WINDOW_TEXT("Имя"),
@@ -66,6 +76,8 @@ const std::vector<std::string>& AnswerKeyColumns() {
         MERIVO_WINDOW_TEXT("Дисперсия"),
         MERIVO_WINDOW_TEXT("Статус"),
     };
+    std::vector<std::string> columns = taskColumns;
+    columns.insert(columns.end(), otherColumns.begin(), otherColumns.end());
     return columns;
 }
 
@@ -85,7 +97,7 @@ nlohmann::ordered_json TextOrNull(const std::optional<std::string>& value) {
     return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
 }
 
-nlohmann::ordered_json JsonOf(const StudentAnswer& answer) {
+nlohmann::ordered_json JsonOf(const StudentAnswer& answer, const AnswerKey& key) {
     nlohmann::ordered_json student;
     student["row"] = answer.rowNumber;
     student["surname"] = answer.surname;
@@ -106,23 +118,31 @@ nlohmann::ordered_json JsonOf(const StudentAnswer& answer) {
     student["mean"] = TextOrNull(answer.mean);
     student["variance"] = TextOrNull(answer.variance);
     student["status"] = answer.status;
+    student["roster_cells"] = answer.otherCells;
+    student["identifier"] =
+        key.IdentifierColumn() ? nlohmann::ordered_json(key.IdentifierOf(answer)) : nlohmann::ordered_json(nullptr);
     return student;
 }
 
 }  // namespace
 
-std::string AnswersCsv(const std::vector<StudentAnswer>& answers, std::string_view decimalSeparator) {
-    const char separator = decimalSeparator == "," ? ';' : ',';
+std::string AnswersCsv(const AnswerKey& key) {
+    const char separator = key.decimalSeparator == "," ? ';' : ',';
     std::string csv = "\xEF\xBB\xBF";
-    AppendCsvRow(csv, AnswerKeyColumns(), separator);
-    for (const StudentAnswer& answer : answers) AppendCsvRow(csv, AnswerKeyCells(answer), separator);
+    AppendCsvRow(csv, AnswerKeyColumns(key.otherColumns), separator);
+    for (const StudentAnswer& answer : key.answers) AppendCsvRow(csv, AnswerKeyCells(answer), separator);
     return csv;
 }
 
-std::string AnswersJson(const std::vector<StudentAnswer>& answers) {
+std::string AnswersJson(const AnswerKey& key) {
     nlohmann::ordered_json students = nlohmann::ordered_json::array();
-    for (const StudentAnswer& answer : answers) students.push_back(JsonOf(answer));
+    for (const StudentAnswer& answer : key.answers) students.push_back(JsonOf(answer, key));
     nlohmann::ordered_json document;
+    document["decimal_separator"] = key.decimalSeparator;
+    document["roster_columns"] = key.otherColumns;
+    const auto identifier = key.IdentifierColumn();
+    document["identifier_column"] =
+        identifier ? nlohmann::ordered_json(key.otherColumns[*identifier]) : nlohmann::ordered_json(nullptr);
     document["students"] = std::move(students);
     return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }

@@ -49,6 +49,7 @@ StudentAnswer AnswerFromRow(const RosterRow& row, const TaskFields& classFields)
     answer.defectPercent = row.defectPercent.value_or(classFields.defectPercent);
     answer.count = row.count.value_or(classFields.count);
     answer.operation = row.operation.value_or(std::to_string(classFields.controlOperation.Number()));
+    answer.otherCells = row.otherCells;
     return answer;
 }
 
@@ -71,12 +72,11 @@ void TakeFigures(StudentAnswer& answer, const RunRecord& record) {
     answer.variance = record.varianceText;
 }
 
-void WriteAnswerKey(const std::filesystem::path& outputFolder, const std::vector<StudentAnswer>& answers,
-                    const std::string& decimalSeparator) {
+void WriteAnswerKey(const std::filesystem::path& outputFolder, const AnswerKey& key) {
     for (const std::string& name : kAnswerKeyFiles) output::RemoveLeftoverTemporaryFiles(outputFolder / name);
     output::AtomicFileGroup files;
-    files.Add(outputFolder / kAnswerKeyFiles[0]).Write(AnswersCsv(answers, decimalSeparator));
-    files.Add(outputFolder / kAnswerKeyFiles[1]).Write(AnswersJson(answers));
+    files.Add(outputFolder / kAnswerKeyFiles[0]).Write(AnswersCsv(key));
+    files.Add(outputFolder / kAnswerKeyFiles[1]).Write(AnswersJson(key));
     files.Commit();
 }
 
@@ -220,8 +220,9 @@ private:
             if (answers_[index].Ok()) ++result.written;
             else result.failedRows.push_back(answers_[index].rowNumber);
         }
-        WriteAnswerKey(outputFolder_, answers_, settings_.decimalSeparator);
-        result.answers = std::move(answers_);
+        AnswerKey key{roster_.otherColumns, std::move(answers_), settings_.decimalSeparator};
+        WriteAnswerKey(outputFolder_, key);
+        result.answers = std::move(key.answers);
         return result;
     }
 

@@ -79,6 +79,11 @@ void WriteSummary(std::ostream& out, const std::string& rosterFile, const Roster
     out << "Список группы: " << rosterFile << " (" << RosterEncodingName(roster.encoding) << ", разделитель "
         << SeparatorName(roster.separator) << ")\n";
     out << "Записано студентов: " << result.written << " из " << result.answers.size() << "\n";
+    if (const auto identifier = IdentifierColumn(roster.otherColumns)) {
+        out << "Идентификатор для журнала оценок: столбец «" << roster.otherColumns[*identifier] << "»\n";
+    } else {
+        out << "Идентификатор для журнала оценок: нет — в списке нет столбца Email, ID number или Username\n";
+    }
     if (!result.failedRows.empty()) {
         out << "Строки с ошибками: " << result.failedRows.size() << "\n";
         for (const batch::StudentAnswer& answer : result.answers) {

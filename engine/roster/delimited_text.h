@@ -5,15 +5,9 @@
 #include <vector>
 
 #include "engine/internal.h"
+#include "merivo/delimited_table.h"
 
 namespace merivo {
-
-// One record of a delimited text and the row it starts on, as a spreadsheet
-// program counts rows (records, not lines: a quoted cell may hold line breaks).
-struct DelimitedRecord {
-    int rowNumber = 0;
-    std::vector<std::string> cells;
-};
 
 // The separator of a delimited text: whichever of ';', tab and ',' occurs
 // most often outside quotes in its first line that is not blank; ';' when
@@ -29,8 +23,5 @@ std::vector<DelimitedRecord> SplitRecords(std::string_view text, char separator)
 
 // Whether every cell of the record is empty or holds only blanks.
 bool IsBlankRecord(const DelimitedRecord& record);
-
-// The text without the blanks (spaces and tabs) around it.
-std::string_view TrimBlanks(std::string_view text);
 
 }  // namespace merivo

@@ -2,9 +2,7 @@
 
 #include <utility>
 
-#include "engine/roster/delimited_text.h"
-#include "engine/text/letter_case.h"
-#include "engine/text/utf8.h"
+#include "merivo/delimited_table.h"
 
 namespace merivo {
 namespace {
@@ -29,29 +27,6 @@ constexpr std::array<ColumnNames, kRosterColumnCount> kColumns = {{
 
 constexpr std::size_t kRequiredColumns = 3;
 
-// Lower case, blanks around removed, every run of blanks, '_' or '-' inside
-// made one space: "First_Name" and " first  name " both become "first name".
-std::string NormalizedName(std::string_view cell) {
-    const std::string_view text = TrimBlanks(cell);
-    std::string name;
-    bool gap = false;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const auto character = DecodeUtf8Character(text, pos);
-        if (!character) return {};
-        pos += character->length;
-        const char32_t c = character->codePoint;
-        if (c == U' ' || c == U'\t' || c == U'_' || c == U'-') {
-            gap = true;
-            continue;
-        }
-        if (gap && !name.empty()) name += ' ';
-        gap = false;
-        AppendUtf8(name, c);
-    }
-    return LowerCaseText(name);
-}
-
 std::size_t IndexOf(RosterColumn column) { return static_cast<std::size_t>(column); }
 
 void RequireNamesColumns(const ColumnPlaces& places) {
@@ -73,10 +48,10 @@ void RequireNamesColumns(const ColumnPlaces& places) {
 std::string_view RosterColumnName(RosterColumn column) { return kColumns[IndexOf(column)].russian; }
 
 std::optional<RosterColumn> ColumnNamed(std::string_view headerCell) {
-    const std::string name = NormalizedName(headerCell);
+    const std::string name = NormalizedColumnName(headerCell);
     if (name.empty()) return std::nullopt;
     for (const ColumnNames& names : kColumns) {
-        if (name == names.english || name == NormalizedName(names.russian)) return names.column;
+        if (name == names.english || name == NormalizedColumnName(names.russian)) return names.column;
     }
     return std::nullopt;
 }

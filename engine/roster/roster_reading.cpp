@@ -1,15 +1,9 @@
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <span>
 
-#include "engine/roster/delimited_text.h"
 #include "engine/roster/roster_columns.h"
-#include "engine/roster/roster_text.h"
+#include "merivo/delimited_table.h"
 #include "merivo/roster.h"
-#include "merivo/utf8_path.h"
 #include "merivo/window_text.h"
 
 namespace merivo {
@@ -27,7 +21,29 @@ std::string NameCell(const std::vector<std::string>& cells, const std::optional<
     return place && *place < cells.size() ? cells[*place] : std::string();
 }
 
-RosterRow RowOf(const DelimitedRecord& record, const ColumnPlaces& places) {
+// The header's cells that name no task column, in the file's order; one with a
+// blank header only when some row has a cell under it.
+std::vector<std::size_t> OtherColumnPlaces(const std::vector<std::string>& headerCells, const ColumnPlaces& places,
+                                           std::span<const DelimitedRecord> rows) {
+    std::vector<bool> taken(headerCells.size(), false);
+    for (const auto& place : places) {
+        if (place) taken[*place] = true;
+    }
+    const auto anyCellUnder = [rows](std::size_t place) {
+        return std::any_of(rows.begin(), rows.end(), [place](const DelimitedRecord& row) {
+            return place < row.cells.size() && !TrimBlanks(row.cells[place]).empty();
+        });
+    };
+    std::vector<std::size_t> others;
+    for (std::size_t place = 0; place < headerCells.size(); ++place) {
+        if (taken[place]) continue;
+        if (!TrimBlanks(headerCells[place]).empty() || anyCellUnder(place)) others.push_back(place);
+    }
+    return others;
+}
+
+RosterRow RowOf(const DelimitedRecord& record, const ColumnPlaces& places,
+                const std::vector<std::size_t>& otherPlaces) {
     const auto at = [&places](RosterColumn column) { return places[static_cast<std::size_t>(column)]; };
     const auto& cells = record.cells;
     RosterRow row;
@@ -41,11 +57,10 @@ RosterRow RowOf(const DelimitedRecord& record, const ColumnPlaces& places) {
     row.lowerPercent = OptionalCell(cells, at(RosterColumn::Lower));
     row.defectPercent = OptionalCell(cells, at(RosterColumn::Defects));
     row.operation = OptionalCell(cells, at(RosterColumn::Operation));
+    for (const std::size_t place : otherPlaces) {
+        row.otherCells.emplace_back(place < cells.size() ? TrimBlanks(cells[place]) : std::string_view());
+    }
     return row;
-}
-
-std::string FileError(const std::string& what, const std::filesystem::path& path, int error) {
-    return what + " " + Utf8Text(path) + ": " + std::strerror(error);
 }
 
 }  // namespace
@@ -64,53 +79,35 @@ bool Roster::Has(RosterColumn column) const {
 }
 
 Roster ParseRoster(std::string_view bytes) {
-    RosterText decoded = DecodeRosterBytes(bytes);
+    DelimitedTable table = ParseDelimitedTable(bytes);
     Roster roster;
-    roster.encoding = decoded.encoding;
-    roster.separator = DetectSeparator(decoded.text);
-    const std::vector<DelimitedRecord> records = SplitRecords(decoded.text, roster.separator);
-
-    auto record = records.begin();
-    while (record != records.end() && IsBlankRecord(*record)) ++record;
-    if (record == records.end()) throw RosterError("Список группы пуст: в файле нет ни одной строки");
-    const std::optional<ColumnPlaces> header = HeaderColumns(record->cells);
+    roster.encoding = table.encoding;
+    roster.separator = table.separator;
+    const std::vector<DelimitedRecord>& records = table.records;
+    if (records.empty()) throw RosterError("Список группы пуст: в файле нет ни одной строки");
+    const std::optional<ColumnPlaces> header = HeaderColumns(records.front().cells);
     roster.hasHeader = header.has_value();
     const ColumnPlaces places = header.value_or(HeaderlessColumns());
     for (std::size_t k = 0; k < places.size(); ++k) {
         if (places[k]) roster.columns.push_back(static_cast<RosterColumn>(k));
     }
-    if (header) ++record;
-    for (; record != records.end(); ++record) {
-        if (!IsBlankRecord(*record)) roster.rows.push_back(RowOf(*record, places));
+    const auto students = records.begin() + (header ? 1 : 0);
+    std::vector<std::size_t> otherPlaces;
+    if (header) {
+        otherPlaces = OtherColumnPlaces(records.front().cells, places, {students, records.end()});
+        for (const std::size_t place : otherPlaces) {
+            roster.otherColumns.emplace_back(TrimBlanks(records.front().cells[place]));
+        }
+    }
+    for (auto record = students; record != records.end(); ++record) {
+        roster.rows.push_back(RowOf(*record, places, otherPlaces));
     }
     if (roster.rows.empty()) throw RosterError("В списке группы нет ни одного студента: есть только заголовок");
     return roster;
 }
 
 Roster ReadRosterFile(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) {
-        throw RosterError("Файл списка группы не найден: " + Utf8Text(path));
-    }
-    if (error) throw RosterError(FileError("Не удаётся открыть файл списка группы", path, error.value()));
-    if (std::filesystem::is_directory(status)) {
-        throw RosterError(Utf8Text(path) + " — это папка, а не файл списка группы");
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        throw RosterError(Utf8Text(path) + " — не обычный файл, а список группы читается только из файла");
-    }
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error && size > kMaxRosterFileBytes) {
-        throw RosterError("Файл " + Utf8Text(path) + " больше " +
-                          std::to_string(kMaxRosterFileBytes / (std::uintmax_t{1024} * 1024)) +
-                          " МБ: это не список группы");
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw RosterError(FileError("Не удаётся открыть файл списка группы", path, errno));
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) throw RosterError(FileError("Не удаётся прочитать файл списка группы", path, errno));
-    return ParseRoster(bytes);
+    return ParseRoster(ReadTableFileBytes(path, kRosterFileWords));
 }
 
 }  // namespace merivo

@@ -38,7 +38,7 @@ void RejectUtf16(std::string_view bytes) {
 }
 
 // Control characters and line lengths, counted in the file's own bytes.
-void CheckLines(std::string_view bytes) {
+void CheckLines(std::string_view bytes, std::string_view contents) {
     std::size_t lineStart = 0;
     int line = 1;
     for (std::size_t pos = 0; pos <= bytes.size(); ++pos) {
@@ -53,7 +53,7 @@ void CheckLines(std::string_view bytes) {
         }
         if (pos - lineStart > kMaxRosterLineBytes) {
             throw RosterError("Строка " + std::to_string(line) + " файла длиннее " +
-                              std::to_string(kMaxRosterLineBytes / 1024) + " КБ: это не список группы");
+                              std::to_string(kMaxRosterLineBytes / 1024) + " КБ: это не " + std::string(contents));
         }
         if (pos < bytes.size() && bytes[pos] == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n') ++pos;
         lineStart = pos + 1;
@@ -75,11 +75,11 @@ std::size_t FirstInvalidUtf8(std::string_view bytes) {
 
 }  // namespace
 
-RosterText DecodeRosterBytes(std::string_view bytes) {
+RosterText DecodeRosterBytes(std::string_view bytes, std::string_view contents) {
     RejectUtf16(bytes);
     const bool marked = bytes.starts_with(kUtf8Mark);
     if (marked) bytes.remove_prefix(kUtf8Mark.size());
-    CheckLines(bytes);
+    CheckLines(bytes, contents);
     const std::size_t invalid = FirstInvalidUtf8(bytes);
     if (invalid == std::string_view::npos) {
         return {std::string(bytes), marked ? RosterEncoding::Utf8WithByteOrderMark : RosterEncoding::Utf8};

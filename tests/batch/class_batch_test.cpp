@@ -127,8 +127,8 @@ TEST_F(ClassBatchTest, EachStudentsFilesAreThoseOfTheStudentsOwnRun) {
     EXPECT_EQ(result.answers[1].nominal, "200");
     EXPECT_EQ(result.answers[1].operation, "2");
     EXPECT_EQ(result.answers[0].count, "60");
-    EXPECT_EQ(ReadBytes(folder_ / "answers.csv"), AnswersCsv(result.answers, ","));
-    EXPECT_EQ(ReadBytes(folder_ / "answers.json"), AnswersJson(result.answers));
+    EXPECT_EQ(ReadBytes(folder_ / "answers.csv"), AnswersCsv({{}, result.answers, ","}));
+    EXPECT_EQ(ReadBytes(folder_ / "answers.json"), AnswersJson({{}, result.answers, ","}));
 }
 
 TEST_F(ClassBatchTest, EveryFailedRowHasTheMessageOfItsFirstFailedCheckAndTheOthersGoOn) {
@@ -290,7 +290,7 @@ TEST_F(ClassBatchTest, ACancelledBatchKeepsWhatIsDoneAndMarksTheRest) {
         EXPECT_EQ(fs::exists(folder_ / PathFromUtf8("Студент" + std::to_string(k) + " Пётр Сергеевич") / "settled.txt"), done) << k;
     }
     EXPECT_EQ(result.failedRows.size(), kRows - written);
-    EXPECT_EQ(ReadBytes(folder_ / "answers.csv"), AnswersCsv(result.answers, "."));
+    EXPECT_EQ(ReadBytes(folder_ / "answers.csv"), AnswersCsv({{}, result.answers, "."}));
 }
 
 TEST_F(ClassBatchTest, AStudentsRunStopsAtOnceWhenCancelled) {
@@ -316,7 +316,7 @@ TEST_F(ClassBatchTest, AnEarlierBatchsFilesAreReplacedAndOtherFilesKept) {
     const BatchResult result = Run("Заданов;Варлам;Ипатович\n");
     ASSERT_EQ(result.written, 1u);
     EXPECT_NE(ReadBytes(folder_ / PathFromUtf8("Заданов Варлам Ипатович") / "studied.txt"), "old");
-    EXPECT_EQ(ReadBytes(folder_ / "answers.csv"), AnswersCsv(result.answers, "."));
+    EXPECT_EQ(ReadBytes(folder_ / "answers.csv"), AnswersCsv({{}, result.answers, "."}));
     EXPECT_EQ(ReadBytes(folder_ / "notes.txt"), "mine");
     // Nothing is left behind but the files themselves.
     EXPECT_EQ(FolderContents(folder_).size(), 5u);

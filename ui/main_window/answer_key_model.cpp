@@ -20,8 +20,10 @@ QString WindowText(const std::string& text) {
 
 }  // namespace
 
-void AnswerKeyModel::StartRows(const std::vector<RosterRow>& rows) {
+void AnswerKeyModel::StartRows(const Roster& roster) {
+    const std::vector<RosterRow>& rows = roster.rows;
     beginResetModel();
+    otherColumns_ = roster.otherColumns;
     answers_.assign(rows.size(), {});
     done_.assign(rows.size(), false);
     for (std::size_t k = 0; k < rows.size(); ++k) {
@@ -29,6 +31,7 @@ void AnswerKeyModel::StartRows(const std::vector<RosterRow>& rows) {
         answers_[k].surname = rows[k].surname;
         answers_[k].firstName = rows[k].firstName;
         answers_[k].patronymic = rows[k].patronymic;
+        answers_[k].otherCells = rows[k].otherCells;
     }
     endResetModel();
 }
@@ -45,7 +48,7 @@ int AnswerKeyModel::rowCount(const QModelIndex& parent) const {
 }
 
 int AnswerKeyModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(batch::AnswerKeyColumns().size());
+    return parent.isValid() ? 0 : static_cast<int>(batch::kOtherColumnsStart + otherColumns_.size());
 }
 
 const QColor& AnswerKeyModel::FailedRowColour() {
@@ -54,8 +57,9 @@ const QColor& AnswerKeyModel::FailedRowColour() {
 }
 
 QString AnswerKeyModel::CellText(std::size_t row, int column) const {
-    if (!done_[row] && column >= kNameColumns) return QString();
     const auto at = static_cast<std::size_t>(column);
+    // The roster's own cells stand from the start, as the names do.
+    if (!done_[row] && column >= kNameColumns && at < batch::kOtherColumnsStart) return QString();
     const std::string cell = batch::AnswerKeyCells(answers_[row]).at(at);
     // The words in the window's language; the files keep them as written.
     if (at == batch::kLimitsKnownColumn || at == batch::kStatusColumn) return WindowText(cell);
@@ -80,8 +84,11 @@ QVariant AnswerKeyModel::data(const QModelIndex& index, int role) const {
 
 QVariant AnswerKeyModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
-    // The answer key's own column names, in the window's language.
-    return WindowText(batch::AnswerKeyColumns()[static_cast<std::size_t>(section)]);
+    // The answer key's own column names in the window's language, the roster's as it has them.
+    const auto at = static_cast<std::size_t>(section);
+    if (at >= batch::kOtherColumnsStart)
+        return QString::fromStdString(otherColumns_.at(at - batch::kOtherColumnsStart));
+    return WindowText(batch::AnswerKeyColumns().at(at));
 }
 
 }  // namespace merivo::ui

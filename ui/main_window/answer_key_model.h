@@ -14,7 +14,8 @@ namespace merivo::ui {
 // The answer key as a table that fills as the batch goes: one row per roster
 // row, in roster order, its names from the start, its figures and status once
 // the student is done. A failed row is shown on a red ground, its message as
-// its tooltip; a row that a cancelled batch did not do, in grey.
+// its tooltip; a row that a cancelled batch did not do, in grey. The roster's
+// other columns (identifiers, groups) follow the key's own, as the files have them.
 class AnswerKeyModel final : public QAbstractTableModel {
     Q_OBJECT
 
@@ -22,7 +23,7 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     // The rows of a new batch, none done yet.
-    void StartRows(const std::vector<RosterRow>& rows);
+    void StartRows(const Roster& roster);
     void SetAnswer(std::size_t row, const batch::StudentAnswer& answer);
 
     bool IsDone(std::size_t row) const { return done_.at(row); }
@@ -38,6 +39,7 @@ public:
 private:
     QString CellText(std::size_t row, int column) const;
 
+    std::vector<std::string> otherColumns_;
     std::vector<batch::StudentAnswer> answers_;
     std::vector<bool> done_;
 };

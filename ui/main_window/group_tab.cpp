@@ -43,6 +43,17 @@ QString SeparatorName(char separator) {
     return QStringLiteral("«") + QLatin1Char(separator) + QStringLiteral("»");
 }
 
+// Which column the grade book will know the students by.
+QString IdentifierText(const Roster& roster) {
+    const auto identifier = IdentifierColumn(roster.otherColumns);
+    if (!identifier) {
+        return GroupTab::tr(
+            "Столбца с идентификатором для журнала оценок (Email, ID number или Username) в списке нет.");
+    }
+    return GroupTab::tr("Идентификатор для журнала оценок: столбец «%1».")
+        .arg(QString::fromStdString(roster.otherColumns[*identifier]));
+}
+
 std::filesystem::path FileSystemPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
 
 // The busy cursor for as long as it lives.
@@ -195,8 +206,9 @@ void GroupTab::StartBatch() {
     statusLabel_->setText(tr("Студентов в списке: %1 (%2, разделитель %3).")
                               .arg(QString::number(roster.rows.size()),
                                    WindowTextOfEngine(std::string(RosterEncodingName(roster.encoding))),
-                                   SeparatorName(roster.separator)));
-    model_->StartRows(roster.rows);
+                                   SeparatorName(roster.separator)) +
+                          QLatin1Char(' ') + IdentifierText(roster));
+    model_->StartRows(roster);
     // A new batch shows its first rows from their names on, wherever the
     // last one was scrolled to.
     table_->scrollToTop();

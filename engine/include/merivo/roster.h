@@ -59,14 +59,40 @@ struct RosterRow {
     std::optional<std::string> lowerPercent;
     std::optional<std::string> defectPercent;
     std::optional<std::string> operation;
+    // The row's cells under the roster's other columns (Roster::otherColumns),
+    // the blanks around them removed; empty where the row has no such cell.
+    std::vector<std::string> otherCells;
 };
+
+// The identifiers by which a course platform's grade book knows a student.
+enum class IdentifierKind {
+    Email,
+    IdNumber,
+    Username,
+};
+
+// The identifier a header cell names, in any case: "Email" (or "Email
+// address") / "Адрес электронной почты", "ID number" / "Идентификационный
+// номер", "Username" / "Логин"; nothing for any other cell.
+std::optional<IdentifierKind> IdentifierNamed(std::string_view headerCell);
+
+// The header that stands for the students in a grade book: the first that
+// names an e-mail address, else the first that names an ID number, else the
+// first that names a username; nothing when none names an identifier.
+std::optional<std::size_t> IdentifierColumn(const std::vector<std::string>& headers);
 
 struct Roster {
     RosterEncoding encoding = RosterEncoding::Utf8;
     char separator = ';';  // ';', ',' or '\t'
     bool hasHeader = true;
     std::vector<RosterColumn> columns;  // the columns the roster has, in the order of RosterColumn
-    std::vector<RosterRow> rows;        // at least one
+    // The header cells (without the blanks around them) of the columns that
+    // are none of the task's, in the file's order: e-mail addresses, ID
+    // numbers, groups, whatever the class's list holds besides. A column with
+    // a blank header is among them when some row has a cell in it. A roster
+    // without a header has none.
+    std::vector<std::string> otherColumns;
+    std::vector<RosterRow> rows;  // at least one
 
     bool Has(RosterColumn column) const;
 };

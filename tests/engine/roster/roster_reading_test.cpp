@@ -146,6 +146,57 @@ TEST(ParseRoster, CellsAreKeptAsTheyAreAndEmptyOptionalCellsAreAbsent) {
     EXPECT_FALSE(roster.rows[1].count.has_value());
 }
 
+TEST(ParseRoster, KeepsTheColumnsThatAreNoneOfTheTasksInTheirOrder) {
+    // A grade book's export: identifiers around the names, a group, a column
+    // of the spreadsheet's padding with neither a header nor a cell, and one
+    // without a header that holds something.
+    const Roster roster = ParseRoster(
+        "ID number;Фамилия;Имя;Отчество; Email ;Брак;Группа;;\n"
+        "s-101;Иванов;Иван;Иванович; ivanov@example.org ;3;ИУ-5;;x\n"
+        "s-102;Петров;Пётр;Петрович\n");
+    EXPECT_EQ(roster.otherColumns, (std::vector<std::string>{"ID number", "Email", "Группа", ""}));
+    ASSERT_EQ(roster.rows.size(), 2u);
+    EXPECT_EQ(roster.rows[0].otherCells, (std::vector<std::string>{"s-101", "ivanov@example.org", "ИУ-5", "x"}));
+    // A short row has empty cells under the columns it does not reach.
+    EXPECT_EQ(roster.rows[1].otherCells, (std::vector<std::string>{"s-102", "", "", ""}));
+    EXPECT_EQ(roster.rows[0].defectPercent, "3");
+    EXPECT_EQ(IdentifierColumn(roster.otherColumns), 1u);  // Email before the ID number
+}
+
+TEST(ParseRoster, WithoutHeaderNoOtherColumnIsKept) {
+    const Roster roster = ParseRoster("Заданов;Варлам;Ипатович;z@example.org\n");
+    EXPECT_TRUE(roster.otherColumns.empty());
+    EXPECT_TRUE(roster.rows[0].otherCells.empty());
+}
+
+TEST(IdentifierNamed, TheGradeBooksNamesInEitherLanguageAndAnyCase) {
+    const std::vector<std::pair<std::string, std::optional<IdentifierKind>>> cases = {
+        {"Email", IdentifierKind::Email},
+        {"EMAIL ADDRESS", IdentifierKind::Email},
+        {"Адрес электронной почты", IdentifierKind::Email},
+        {" адрес  ЭЛЕКТРОННОЙ почты ", IdentifierKind::Email},
+        {"ID number", IdentifierKind::IdNumber},
+        {"id_number", IdentifierKind::IdNumber},
+        {"Идентификационный номер", IdentifierKind::IdNumber},
+        {"Username", IdentifierKind::Username},
+        {"ЛОГИН", IdentifierKind::Username},
+        {"ID", std::nullopt},
+        {"E-mail адрес", std::nullopt},
+        {"Группа", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [header, kind] : cases) EXPECT_EQ(IdentifierNamed(header), kind) << header;
+}
+
+TEST(IdentifierColumn, AnEmailFirstThenAnIdNumberThenAUsername) {
+    using Headers = std::vector<std::string>;
+    EXPECT_EQ(IdentifierColumn(Headers{"Логин", "Группа", "ID number", "Email", "email"}), 3u);
+    EXPECT_EQ(IdentifierColumn(Headers{"Логин", "Идентификационный номер"}), 1u);
+    EXPECT_EQ(IdentifierColumn(Headers{"Группа", "username"}), 1u);
+    EXPECT_EQ(IdentifierColumn(Headers{"Группа", "ID"}), std::nullopt);
+    EXPECT_EQ(IdentifierColumn(Headers{}), std::nullopt);
+}
+
 struct UnreadableCase {
     const char* name;
     std::string bytes;

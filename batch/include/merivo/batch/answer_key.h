@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,19 +40,38 @@ struct StudentAnswer {
     std::optional<std::string> mean;
     std::optional<std::string> variance;
     std::string status;  // kStatusOk or the row's message
+    // The row's cells under the roster's other columns (AnswerKey::otherColumns).
+    std::vector<std::string> otherCells;
 
     bool Ok() const { return status == kStatusOk; }
     bool Cancelled() const { return status == kCancelledStatus; }
 };
 
-// The names of the answer key's columns, in its order, and an answer's cells
-// under them as the CSV holds them. The window shows the names, the words
-// "да" and "нет" and the statuses in its language (kTextContext for the
-// batch's own words, the engine's context for its messages).
-const std::vector<std::string>& AnswerKeyColumns();
+// A class's answer key: what every row of its roster got, and the columns the
+// roster holds besides the task's (e-mail addresses, ID numbers, ...), kept in
+// its order so that the key and the grade book know the students by them.
+struct AnswerKey {
+    std::vector<std::string> otherColumns;
+    std::vector<StudentAnswer> answers;  // in roster order
+    std::string decimalSeparator = ".";  // of the figures' texts
+
+    // Which of the other columns identifies the students in a grade book
+    // (merivo::IdentifierColumn), and a student's cell in it.
+    std::optional<std::size_t> IdentifierColumn() const;
+    std::string IdentifierOf(const StudentAnswer& answer) const;
+};
+
+// The names of the answer key's columns, in its order, the roster's other
+// columns last, and an answer's cells under them as the CSV holds them. The
+// window shows the names, the words "да" and "нет" and the statuses in its
+// language (kTextContext for the batch's own words, the engine's context for
+// its messages); the roster's columns and cells it shows as they are.
+std::vector<std::string> AnswerKeyColumns(const std::vector<std::string>& otherColumns = {});
 // The columns whose cells are words rather than names or figures.
 inline constexpr std::size_t kLimitsKnownColumn = 7;
 inline constexpr std::size_t kStatusColumn = 18;
+// The first of the roster's other columns.
+inline constexpr std::size_t kOtherColumnsStart = 19;
 std::vector<std::string> AnswerKeyCells(const StudentAnswer& answer);
 
 // The answer key for spreadsheet programs: UTF-8 with a byte-order mark, a
@@ -59,11 +79,24 @@ std::vector<std::string> AnswerKeyCells(const StudentAnswer& answer);
 // separated by ';' when the decimal separator is a comma (as spreadsheet
 // programs expect where it is), by ',' otherwise; a cell with the separator,
 // a quote or a line break is quoted.
-std::string AnswersCsv(const std::vector<StudentAnswer>& answers, std::string_view decimalSeparator);
+std::string AnswersCsv(const AnswerKey& key);
 
-// The same as one JSON document for other programs: {"students": [...]}, the
-// figures as the texts the window shows, the seed and the row as numbers,
-// what a run did not come to as null.
-std::string AnswersJson(const std::vector<StudentAnswer>& answers);
+// The same as one JSON document for other programs: the decimal separator,
+// the roster's other columns and which of them is the identifier, and
+// "students": one object per answer, the figures as the texts the window
+// shows, the seed and the row as numbers, what a run did not come to as null,
+// the roster's cells as an array under its columns and the identifier's cell.
+std::string AnswersJson(const AnswerKey& key);
+
+// A key that the answers JSON cannot be read back into; the text says why.
+class AnswerKeyError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads an answer key back from the JSON that AnswersJson writes. A key
+// written before the roster's other columns were kept has none, and its
+// decimal separator is empty: not known. Throws AnswerKeyError.
+AnswerKey ParseAnswersJson(std::string_view json);
 
 }  // namespace merivo::batch
