@@ -2,23 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "merivo/batch/csv_line.h"
 #include "merivo/roster.h"
 #include "merivo/window_text.h"
 
 namespace merivo::batch {
-namespace {
-
-std::string CsvCell(std::string_view text, char separator) {
-    if (text.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string_view::npos) return std::string(text);
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
-
-}  // namespace
 
 std::optional<std::size_t> AnswerKey::IdentifierColumn() const { return merivo::IdentifierColumn(otherColumns); }
 
@@ -83,16 +71,6 @@ std::vector<std::string> AnswerKeyColumns(const std::vector<std::string>& otherC
 
 namespace {
 
-void AppendCsvRow(std::string& csv, const std::vector<std::string>& cells, char separator) {
-    bool first = true;
-    for (const std::string& cell : cells) {
-        if (!first) csv += separator;
-        first = false;
-        csv += CsvCell(cell, separator);
-    }
-    csv += "\r\n";
-}
-
 nlohmann::ordered_json TextOrNull(const std::optional<std::string>& value) {
     return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
 }
@@ -129,8 +107,8 @@ nlohmann::ordered_json JsonOf(const StudentAnswer& answer, const AnswerKey& key)
 std::string AnswersCsv(const AnswerKey& key) {
     const char separator = key.decimalSeparator == "," ? ';' : ',';
     std::string csv = "\xEF\xBB\xBF";
-    AppendCsvRow(csv, AnswerKeyColumns(key.otherColumns), separator);
-    for (const StudentAnswer& answer : key.answers) AppendCsvRow(csv, AnswerKeyCells(answer), separator);
+    csv += CsvLine(AnswerKeyColumns(key.otherColumns), separator, "\r\n");
+    for (const StudentAnswer& answer : key.answers) csv += CsvLine(AnswerKeyCells(answer), separator, "\r\n");
     return csv;
 }
 

@@ -122,6 +122,8 @@ merivo_layer(engine TARGETS merivo_engine merivo_analysis merivo_fpu merivo_fpu_
              MAY_USE Threads::Threads)
 merivo_layer(output TARGETS merivo_output)
 merivo_layer(batch TARGETS merivo_batch MAY_USE merivo_engine merivo_output nlohmann_json::nlohmann_json)
+merivo_layer(grading TARGETS merivo_grading
+             MAY_USE merivo_engine merivo_batch merivo_output nlohmann_json::nlohmann_json)
 merivo_layer(chart_module TARGETS merivo_chart_module_interface)
 merivo_layer(cli TARGETS merivo_cli_core merivo-cli
              MAY_USE merivo_engine merivo_batch merivo_output merivo_chart_module_interface

@@ -47,7 +47,7 @@ void RequireNamesColumns(const ColumnPlaces& places) {
 
 std::string_view RosterColumnName(RosterColumn column) { return kColumns[IndexOf(column)].russian; }
 
-std::optional<RosterColumn> ColumnNamed(std::string_view headerCell) {
+std::optional<RosterColumn> RosterColumnNamed(std::string_view headerCell) {
     const std::string name = NormalizedColumnName(headerCell);
     if (name.empty()) return std::nullopt;
     for (const ColumnNames& names : kColumns) {
@@ -60,7 +60,7 @@ std::optional<ColumnPlaces> HeaderColumns(const std::vector<std::string>& header
     ColumnPlaces places{};
     bool namesAny = false;
     for (std::size_t cell = 0; cell < headerCells.size(); ++cell) {
-        const auto column = ColumnNamed(headerCells[cell]);
+        const auto column = RosterColumnNamed(headerCells[cell]);
         if (!column) continue;
         namesAny = true;
         auto& place = places[IndexOf(*column)];

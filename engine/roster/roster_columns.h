@@ -17,11 +17,6 @@ inline constexpr std::size_t kRosterColumnCount = 9;
 // column the roster does not have.
 using ColumnPlaces = std::array<std::optional<std::size_t>, kRosterColumnCount>;
 
-// The column a header cell names, in Russian or English, in any case, with
-// blanks around it and between its words not counted; nothing for a cell
-// that names no column.
-std::optional<RosterColumn> ColumnNamed(std::string_view headerCell);
-
 // The places of the columns that the header names; nothing when it names
 // none (the roster has no header). Throws RosterError when it names a column
 // twice or lacks a required one.

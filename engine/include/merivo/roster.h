@@ -43,6 +43,11 @@ enum class RosterColumn {
 // The column's name in the roster's header, in Russian: "Фамилия", ...
 std::string_view RosterColumnName(RosterColumn column);
 
+// The column a header cell names, in Russian or English, in any case, with
+// blanks around it and between its words not counted (NormalizedColumnName);
+// nothing for a cell that names no column.
+std::optional<RosterColumn> RosterColumnNamed(std::string_view headerCell);
+
 // One student's row. The texts are UTF-8, exactly as the cells hold them; an
 // optional cell that is empty (or holds only blanks) is absent and takes the
 // class's setting.
