@@ -109,7 +109,8 @@ public:
         : rule_(rule), keySeparator_(key.decimalSeparator), separator_(separator) {}
 
     // The answer against the key's figure; its part of the feedback.
-    std::string Check(Answer which, const std::string& submitted, const std::string& keyText, AnswerCheck& check) const {
+    std::string Check(Answer which, const std::string& submitted, const std::string& keyText,
+                      AnswerCheck& check) const {
         check.submitted = submitted;
         check.expected = keyText;
         const std::string name(kAnswerNames[static_cast<std::size_t>(which)]);
@@ -117,8 +118,8 @@ public:
         if (!expected) return name + ": в ключе нет числа";
         const auto answer = ReadNumber(submitted);
         if (answer) {
-            check.correct = which == Answer::Defects ? *answer == *expected
-                                                     : WithinTolerance(*answer, *expected, rule_.tolerance);
+            check.correct =
+                which == Answer::Defects ? *answer == *expected : WithinTolerance(*answer, *expected, rule_.tolerance);
         }
         if (check.correct) return name + ": верно";
         const std::string shown = which == Answer::Defects ? expected->Text(separator_)

@@ -178,9 +178,7 @@ DecimalValue DecimalValue::Magnitude() const {
     return magnitude;
 }
 
-int DecimalValue::LeadingPlace() const {
-    return IsZero() ? 0 : exponent_ + static_cast<int>(digits_.size()) - 1;
-}
+int DecimalValue::LeadingPlace() const { return IsZero() ? 0 : exponent_ + static_cast<int>(digits_.size()) - 1; }
 
 int DecimalValue::LastPlace() const { return exponent_; }
 
@@ -233,7 +231,8 @@ DecimalValue operator-(const DecimalValue& a, const DecimalValue& b) {
 
 DecimalValue operator*(const DecimalValue& a, const DecimalValue& b) {
     if (a.IsZero() || b.IsZero()) return {};
-    return DecimalValue::Of(MultiplyDigits(a.digits_, b.digits_), a.exponent_ + b.exponent_, a.negative_ != b.negative_);
+    return DecimalValue::Of(MultiplyDigits(a.digits_, b.digits_), a.exponent_ + b.exponent_,
+                            a.negative_ != b.negative_);
 }
 
 std::strong_ordering operator<=>(const DecimalValue& a, const DecimalValue& b) {

@@ -33,8 +33,7 @@ std::string ToleranceWords(const Tolerance& tolerance, std::string_view separato
         case Tolerance::Kind::Relative:
             return "с относительной погрешностью не более " + tolerance.amount.Text(separator) +
                    " (расстояние до ключа не больше этой доли его значения)";
-        case Tolerance::Kind::Absolute:
-            return "с абсолютной погрешностью не более " + tolerance.amount.Text(separator);
+        case Tolerance::Kind::Absolute: return "с абсолютной погрешностью не более " + tolerance.amount.Text(separator);
         case Tolerance::Kind::SignificantDigits:
             return "с точностью до " + std::to_string(tolerance.digits) +
                    " значащих цифр (расстояние до ключа не больше половины единицы " +

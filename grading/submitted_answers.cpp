@@ -49,7 +49,8 @@ struct Places {
 std::optional<std::size_t> AnswerColumnNamed(std::string_view cell) {
     const std::string name = NormalizedColumnName(cell);
     for (std::size_t k = 0; k < kAnswerColumns.size(); ++k) {
-        if (!name.empty() && (name == kAnswerColumns[k].english || name == NormalizedColumnName(kAnswerColumns[k].russian))) {
+        if (!name.empty() &&
+            (name == kAnswerColumns[k].english || name == NormalizedColumnName(kAnswerColumns[k].russian))) {
             return k;
         }
     }
@@ -97,7 +98,8 @@ void RequireColumns(const Places& places) {
                                kWhatTheHeaderNeeds);
     }
     if (!AnyPlace(places.identifiers) && !EveryPlace(places.names)) {
-        throw SubmissionsError("В заголовке файла ответов не сказано, чьи это ответы: " + std::string(kWhatTheHeaderNeeds));
+        throw SubmissionsError("В заголовке файла ответов не сказано, чьи это ответы: " +
+                               std::string(kWhatTheHeaderNeeds));
     }
 }
 
@@ -137,7 +139,8 @@ SubmittedAnswers ParseSubmittedAnswers(std::string_view bytes) {
     answers.separator = table.separator;
     answers.hasNames = EveryPlace(places.names);
     for (std::size_t k = 0; k < kIdentifierKinds; ++k) {
-        if (places.identifiers[k]) answers.identifierColumns[k] = std::string(TrimBlanks(header[*places.identifiers[k]]));
+        if (places.identifiers[k])
+            answers.identifierColumns[k] = std::string(TrimBlanks(header[*places.identifiers[k]]));
     }
     for (std::size_t k = 1; k < table.records.size(); ++k) answers.rows.push_back(RowOf(table.records[k], places));
     if (answers.rows.empty()) throw SubmissionsError("В файле ответов нет ни одного ответа: есть только заголовок");

@@ -39,9 +39,9 @@ TEST(ParseTolerance, TheThreeKindsAndTheirRanges) {
     for (const char* taken : {"rel:0.0001", "rel:0.999", "abs:0", "abs:12", "digits:1", "digits:30"}) {
         EXPECT_TRUE(ParseTolerance(taken).has_value()) << taken;
     }
-    for (const char* refused : {"rel:0", "rel:1", "rel:2", "rel:-1e-5", "rel:+1e-5", "abs:-0.1", "abs:", "rel: 1e-5",
-                                "abs:x", "digits:0", "digits:31", "digits:3.5", "digits:", "digits:-2",
-                                "relative:1e-5", "1e-5", "", "REL:1e-5"}) {
+    for (const char* refused :
+         {"rel:0", "rel:1", "rel:2", "rel:-1e-5", "rel:+1e-5", "abs:-0.1", "abs:", "rel: 1e-5", "abs:x", "digits:0",
+          "digits:31", "digits:3.5", "digits:", "digits:-2", "relative:1e-5", "1e-5", "", "REL:1e-5"}) {
         EXPECT_FALSE(ParseTolerance(refused).has_value()) << refused;
     }
     // The default is the relative tolerance of 1e-5.
@@ -112,9 +112,9 @@ TEST(ExpectedText, ToThePrecisionTheRuleNeeds) {
         {"abs:0.1", "5.0123", "5,0"},
         {"abs:0.5", "7.3", "7"},
         {"abs:0", "5.0123", "5,0123"},
-        {"rel:1e-5", "5.0123456789", "5,0123"},   // a bound of 5.0123e-5
-        {"rel:1e-5", "1.00000123", "1,00000"},    // a bound of 1.0000012e-5
-        {"rel:1e-5", "123456.789", "123457"},     // a bound of 1.23456789
+        {"rel:1e-5", "5.0123456789", "5,0123"},       // a bound of 5.0123e-5
+        {"rel:1e-5", "1.00000123", "1,00000"},        // a bound of 1.0000012e-5
+        {"rel:1e-5", "123456.789", "123457"},         // a bound of 1.23456789
         {"rel:1e-5", "-0.0123456789", "-0,0123457"},  // a bound of 1.2345e-7
         {"rel:1e-5", "0", "0"},
         {"digits:4", "0.0123456", "0,01235"},
@@ -133,7 +133,7 @@ TEST(ExpectedText, ToThePrecisionTheRuleNeeds) {
 TEST(ParsePoints, ThreeNumbersOfPoints) {
     using Hundredths = std::array<long long, 3>;
     const std::vector<std::pair<const char*, Hundredths>> taken = {
-        {"1,1,1", {100, 100, 100}}, {"2,1.5,1.5", {200, 150, 150}}, {"0,0,1", {0, 0, 100}},
+        {"1,1,1", {100, 100, 100}},   {"2,1.5,1.5", {200, 150, 150}}, {"0,0,1", {0, 0, 100}},
         {"1000,0,0", {100000, 0, 0}}, {"0.25,0.05,3", {25, 5, 300}},
     };
     for (const auto& [text, hundredths] : taken) {

@@ -15,9 +15,9 @@ namespace merivo::grading {
 // What became of a student of the key.
 enum class GradeStatus {
     Graded,
-    NoSubmission,          // no row of the answers is this student's
-    SeveralSubmissions,    // more than one is: none is taken
-    NoKeyFigures,          // the key has no figures for this student (the row failed)
+    NoSubmission,        // no row of the answers is this student's
+    SeveralSubmissions,  // more than one is: none is taken
+    NoKeyFigures,        // the key has no figures for this student (the row failed)
 };
 
 // One answer of a graded student against the key.
@@ -35,7 +35,7 @@ struct StudentGrade {
     std::string patronymic;
     std::string identifier;  // the key's identifier cell, "" without one
     GradeStatus status = GradeStatus::NoSubmission;
-    std::vector<int> submissionRows;  // the rows of the answers file that are this student's
+    std::vector<int> submissionRows;     // the rows of the answers file that are this student's
     std::array<AnswerCheck, 3> answers;  // of a graded student, in the order of kAnswers
     long long pointsHundredths = 0;
     // Which answers were right and, for the wrong ones, the expected value to

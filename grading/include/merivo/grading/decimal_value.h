@@ -23,8 +23,7 @@ public:
     // `separators` is taken as the decimal separator. Blanks include the
     // no-break space, and the minus sign U+2212 is a '-'. Nothing for any
     // other text, or for an exponent beyond kMaxExponent.
-    static std::optional<DecimalValue> Parse(std::string_view text,
-                                             std::initializer_list<std::string_view> separators);
+    static std::optional<DecimalValue> Parse(std::string_view text, std::initializer_list<std::string_view> separators);
 
     // digits × 10^exponent, negated when `negative`; `digits` holds only '0' to '9'.
     static DecimalValue Of(std::string_view digits, int exponent = 0, bool negative = false);
