@@ -1,6 +1,15 @@
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
 #include <nlohmann/json.hpp>
 
 #include "merivo/batch/answer_key.h"
+#include "merivo/utf8_path.h"
 
 namespace merivo::batch {
 namespace {
@@ -126,6 +135,27 @@ AnswerKey ParseAnswersJson(std::string_view json) {
         key.answers.push_back(AnswerOf(StudentReader(students[k], k + 1), key.otherColumns.size()));
     }
     return key;
+}
+
+AnswerKey ReadAnswerKey(const std::filesystem::path& folder) {
+    const std::filesystem::path path = folder / kAnswersJsonFile;
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        throw AnswerKeyError("Папка ключа ответов не найдена: " + Utf8Text(folder));
+    }
+    if (!std::filesystem::is_regular_file(path, error)) {
+        throw AnswerKeyError("В папке " + Utf8Text(folder) + " нет ключа ответов " + kAnswersJsonFile +
+                             ": укажите папку, в которую записаны задания группы");
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        throw AnswerKeyError("Не удаётся открыть ключ ответов " + Utf8Text(path) + ": " + std::strerror(errno));
+    }
+    std::string json((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) {
+        throw AnswerKeyError("Не удаётся прочитать ключ ответов " + Utf8Text(path) + ": " + std::strerror(errno));
+    }
+    return ParseAnswersJson(json);
 }
 
 }  // namespace merivo::batch

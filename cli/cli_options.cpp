@@ -35,12 +35,15 @@ std::string Usage() {
            "--default-limits] [--defects PCT] " +
            operation +
            " [--decimal-separator C] [--jobs N]\n"
+           "       merivo-cli --grade KEY_FOLDER --answers FILE [--out DIR] [--tolerance rel:X|abs:X|digits:K] "
+           "[--points D,M,V] [--decimal-separator C]\n"
            "       merivo-cli --help | --version";
 }
 
 constexpr const char* kDescription =
     "Generates a student's task data set: seed, limits, defect count, mean, variance and both value lists;\n"
-    "with --roster, every student's of a class roster into a folder of its own, and the answer key.";
+    "with --roster, every student's of a class roster into a folder of its own, and the answer key;\n"
+    "with --grade, the students' answers graded against the answer key, and the grades for the grade book.";
 
 constexpr const char* kOptionsHelpBeforeOperation =
     "Options (each value follows its option as the next word or after '='; a value never begins with '--'):\n"
@@ -98,6 +101,22 @@ constexpr const char* kOptionsHelpAfterOperation =
     "                            needs --out; the task options are the class's settings for empty cells\n"
     "  --jobs N                  With --roster: students computed at once (default: one per usable CPU);\n"
     "                            the lists of up to 24 computed ones are written beside them\n"
+    "  --grade KEY_FOLDER        Grade the students' answers (--answers) against the answer key that --roster\n"
+    "                            wrote into KEY_FOLDER, and write grades.json, grades.csv (for Moodle's grade\n"
+    "                            import, when the roster has an Email, ID number or Username column) and\n"
+    "                            grades-canvas.csv (when it has Canvas's Student and ID columns) into --out DIR,\n"
+    "                            by default KEY_FOLDER\n"
+    "  --answers FILE            With --grade: the submitted answers, a CSV or text read as the roster is, its\n"
+    "                            header naming Бракованные/Defects, Среднее/Mean, Дисперсия/Variance and the\n"
+    "                            students: Фамилия, Имя, Отчество (Surname, First name, Patronymic) or an\n"
+    "                            identifier column; numbers with a decimal point or comma\n"
+    "  --tolerance RULE          With --grade: how far a mean or a variance may be from the key's, which the\n"
+    "                            program computes in its own precision (a spreadsheet's figures differ in the\n"
+    "                            7th digit): rel:X, X times the key's value (default rel:1e-5); abs:X (abs:0.005\n"
+    "                            for answers rounded to two decimals); digits:K, K significant digits. The\n"
+    "                            defect count must be exact\n"
+    "  --points D,M,V            With --grade: the points for the defect count, the mean and the variance,\n"
+    "                            whole or with two decimals after a point (default 1,1,1)\n"
     "  -h, --help                Print this help and exit\n"
     "  --version                 Print the program's name and version and exit\n";
 
@@ -123,6 +142,10 @@ enum class Option {
     Rules,
     Roster,
     Jobs,
+    Grade,
+    Answers,
+    Tolerance,
+    Points,
 };
 
 struct OptionDefinition {
@@ -131,7 +154,7 @@ struct OptionDefinition {
     bool takesValue;
 };
 
-constexpr std::array<OptionDefinition, 21> kOptions = {{
+constexpr std::array<OptionDefinition, 25> kOptions = {{
     {Option::Surname, "--surname", true},
     {Option::FirstName, "--first-name", true},
     {Option::Patronymic, "--patronymic", true},
@@ -153,6 +176,10 @@ constexpr std::array<OptionDefinition, 21> kOptions = {{
     {Option::Rules, "--rules", true},
     {Option::Roster, "--roster", true},
     {Option::Jobs, "--jobs", true},
+    {Option::Grade, "--grade", true},
+    {Option::Answers, "--answers", true},
+    {Option::Tolerance, "--tolerance", true},
+    {Option::Points, "--points", true},
 }};
 
 constexpr std::array<Option, 5> kRequired = {Option::Surname, Option::FirstName, Option::Patronymic, Option::Nominal,
@@ -164,6 +191,11 @@ constexpr std::array<Option, 10> kNotWithRoster = {
     Option::Surname,          Option::FirstName, Option::Patronymic, Option::Json,          Option::Pool,
     Option::StepByStepPasses, Option::Analysis,  Option::Chart,      Option::ChartOverlays, Option::Rules};
 constexpr unsigned kMaxJobs = 4096;
+
+// Grading reads a key and a file of answers and writes grade files: it takes
+// no task option.
+constexpr std::array<Option, 4> kWithGrade = {Option::Answers, Option::Out, Option::Tolerance, Option::Points};
+constexpr std::array<Option, 3> kOnlyWithGrade = {Option::Answers, Option::Tolerance, Option::Points};
 
 std::string NameOf(Option option) {
     for (const OptionDefinition& definition : kOptions) {
@@ -327,8 +359,26 @@ std::optional<CliExit> CheckChartOptions(const GivenOptions& given, CliOptions& 
     return std::nullopt;
 }
 
-// The options that go with --roster, or those a single run needs.
+std::optional<CliExit> CheckGradeOptions(const GivenOptions& given) {
+    for (const OptionDefinition& definition : kOptions) {
+        const Option option = definition.option;
+        if (option == Option::Grade || option == Option::DecimalSeparator || !given.Has(option)) continue;
+        if (std::find(kWithGrade.begin(), kWithGrade.end(), option) == kWithGrade.end()) {
+            return UsageError("option " + NameOf(option) + " cannot go with --grade");
+        }
+    }
+    if (given.values.at(Option::Grade).empty()) return UsageError("option --grade needs a folder name");
+    if (!given.Has(Option::Answers)) return UsageError("option --grade needs --answers, the file of the answers");
+    if (given.values.at(Option::Answers).empty()) return UsageError("option --answers needs a file name");
+    return std::nullopt;
+}
+
+// The options that go with --grade or --roster, or those a single run needs.
 std::optional<CliExit> CheckRosterOrSingleRun(const GivenOptions& given) {
+    if (given.Has(Option::Grade)) return CheckGradeOptions(given);
+    for (const Option option : kOnlyWithGrade) {
+        if (given.Has(option)) return UsageError("option " + NameOf(option) + " goes only with --grade");
+    }
     if (given.Has(Option::Roster)) {
         for (const Option option : kNotWithRoster) {
             if (given.Has(option)) return UsageError("option " + NameOf(option) + " cannot go with --roster");
@@ -378,6 +428,30 @@ std::variant<CliOptions, CliExit> CheckedOptions(const GivenOptions& given) {
     options.nominalText = ValueOf(given, Option::Nominal);
     options.countText = ValueOf(given, Option::Count);
     if (given.Has(Option::Roster)) options.rosterFile = ValueOf(given, Option::Roster);
+    if (given.Has(Option::Grade)) {
+        options.gradeKeyFolder = ValueOf(given, Option::Grade);
+        options.answersFile = ValueOf(given, Option::Answers);
+    }
+    if (const auto text = values.find(Option::Tolerance); text != values.end()) {
+        const auto tolerance = grading::ParseTolerance(text->second);
+        if (!tolerance) {
+            return UsageError(
+                "option --tolerance needs rel:X with 0 < X < 1, abs:X with X >= 0 or digits:K with K "
+                "from 1 to 30: " +
+                Quoted(text->second));
+        }
+        options.gradingRule.tolerance = *tolerance;
+    }
+    if (const auto text = values.find(Option::Points); text != values.end()) {
+        const auto points = grading::ParsePoints(text->second);
+        if (!points) {
+            return UsageError(
+                "option --points needs three numbers of points from 0 to 1000, separated by commas, "
+                "with at most two decimals after a point and not all 0: " +
+                Quoted(text->second));
+        }
+        options.gradingRule.points = *points;
+    }
     if (const auto text = values.find(Option::Jobs); text != values.end()) {
         const auto jobs = ParseJobs(text->second);
         if (!jobs) {
@@ -447,6 +521,7 @@ std::variant<std::vector<std::string>, CliExit> ExpandWindowDefaults(std::vector
         if (NamesOption(argument, "--roster")) {
             return UsageError("option --window-defaults cannot go with --roster: the roster gives the names");
         }
+        if (NamesOption(argument, "--grade")) return UsageError("option --window-defaults cannot go with --grade");
         for (const std::string& option : batch::WindowDefaultsInputOptions()) {
             if (NamesOption(argument, option)) {
                 return UsageError("option --window-defaults sets the input options itself; " + option +

@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "merivo/grading/grading_rule.h"
 #include "merivo/task.h"
 #include "merivo/task_fields.h"
 
@@ -36,6 +37,11 @@ struct CliOptions {
     // class's settings for the cells a row leaves empty.
     std::optional<std::string> rosterFile;
     unsigned jobs = 0;
+    // Grading: the folder of the answer key, the file of the students'
+    // answers, and the rule (--out names where the grades go).
+    std::optional<std::string> gradeKeyFolder;
+    std::string answersFile;
+    grading::GradingRule gradingRule;
     // The command line shows no progress, so it computes only the samples the
     // selection reads; the other strategies give the same output.
     PoolStrategy pool = PoolStrategy::OnDemand;

@@ -7,6 +7,7 @@
 
 #include "chart_file_output.h"
 #include "cli_options.h"
+#include "grade_run.h"
 #include "merivo/batch/headless_task_view.h"
 #include "merivo/batch/saved_list.h"
 #include "merivo/control_chart_analysis.h"
@@ -79,6 +80,7 @@ int RunCli(int argc, const char* const* argv, const std::string& localeSeparator
     const CliOptions& options = std::get<CliOptions>(parsed);
     const std::string separator = options.decimalSeparator.value_or(localeSeparator);
     try {
+        if (options.gradeKeyFolder) return RunGradeAndReport(options, separator, out, err);
         if (options.rosterFile) return RunRosterAndReport(options, separator, out, err, errIsTerminal);
         return RunAndReport(options, localeSeparator, out, err);
     } catch (const std::bad_alloc&) {

@@ -126,7 +126,7 @@ merivo_layer(grading TARGETS merivo_grading
              MAY_USE merivo_engine merivo_batch merivo_output nlohmann_json::nlohmann_json)
 merivo_layer(chart_module TARGETS merivo_chart_module_interface)
 merivo_layer(cli TARGETS merivo_cli_core merivo-cli
-             MAY_USE merivo_engine merivo_batch merivo_output merivo_chart_module_interface
+             MAY_USE merivo_engine merivo_batch merivo_grading merivo_output merivo_chart_module_interface
                      nlohmann_json::nlohmann_json merivo_version)
 merivo_layer(ui/common TARGETS merivo_ui_common MAY_USE Qt6::Widgets)
 merivo_layer(ui/translations TARGETS merivo_translations MAY_USE merivo_engine Qt6::Core)

@@ -31,13 +31,11 @@ std::optional<long long> ParsePointsHundredths(std::string_view text) {
 std::string ToleranceWords(const Tolerance& tolerance, std::string_view separator) {
     switch (tolerance.kind) {
         case Tolerance::Kind::Relative:
-            return "с относительной погрешностью не более " + tolerance.amount.Text(separator) +
-                   " (расстояние до ключа не больше этой доли его значения)";
-        case Tolerance::Kind::Absolute: return "с абсолютной погрешностью не более " + tolerance.amount.Text(separator);
+            return "не дальше от ключа, чем на " + tolerance.amount.Text(separator) + " его значения";
+        case Tolerance::Kind::Absolute: return "не дальше от ключа, чем на " + tolerance.amount.Text(separator);
         case Tolerance::Kind::SignificantDigits:
-            return "с точностью до " + std::to_string(tolerance.digits) +
-                   " значащих цифр (расстояние до ключа не больше половины единицы " +
-                   std::to_string(tolerance.digits) + "-й значащей цифры)";
+            return "не дальше от ключа, чем на половину единицы его " + std::to_string(tolerance.digits) +
+                   "-й значащей цифры";
     }
     return {};
 }

@@ -159,7 +159,7 @@ TEST(RuleText, NamesTheToleranceItsReasonAndThePoints) {
     GradingRule rule{TheTolerance("abs:0.005"), *ParsePoints("2,1,1.5")};
     const std::string text = RuleText(rule, ",");
     EXPECT_THAT(text, testing::HasSubstr("Бракованные — точно"));
-    EXPECT_THAT(text, testing::HasSubstr("с абсолютной погрешностью не более 0,005 (abs:0.005)"));
+    EXPECT_THAT(text, testing::HasSubstr("среднее и дисперсия — не дальше от ключа, чем на 0,005 (abs:0.005)"));
     EXPECT_THAT(text, testing::HasSubstr("в 7-й значащей цифре"));
     EXPECT_THAT(text, testing::HasSubstr("бракованные 2, среднее 1, дисперсия 1,5, всего 4,5"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -98,5 +99,12 @@ public:
 // written before the roster's other columns were kept has none, and its
 // decimal separator is empty: not known. Throws AnswerKeyError.
 AnswerKey ParseAnswersJson(std::string_view json);
+
+// The name of the answer key's JSON in a batch's folder.
+inline constexpr char kAnswersJsonFile[] = "answers.json";
+
+// Reads the answer key that a batch wrote into the folder (its answers.json).
+// Throws AnswerKeyError when the folder has none or it cannot be read.
+AnswerKey ReadAnswerKey(const std::filesystem::path& folder);
 
 }  // namespace merivo::batch
