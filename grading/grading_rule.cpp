@@ -6,7 +6,7 @@ namespace merivo::grading {
 namespace {
 
 constexpr int kMaxSignificantDigits = 30;
-constexpr long long kMaxPointsHundredths = 1000 * 100;
+constexpr long long kMaxPointsHundredths = 1000LL * 100;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -125,7 +125,7 @@ std::string RuleText(const GradingRule& rule, std::string_view separator) {
     return "Бракованные — точно; среднее и дисперсия — " + ToleranceWords(rule.tolerance, separator) + " (" +
            rule.tolerance.option +
            "). Допуск нужен потому, что ключ посчитан в собственной точности программы, а среднее и дисперсия, "
-           "пересчитанные по settled.txt в электронной таблице (в двойной точности), расходятся с ним в 7-й "
+           "пересчитанные по settled.txt в электронной таблице (в двойной точности), расходятся с ним в 6-й–7-й "
            "значащей цифре. Баллы: бракованные " +
            PointsText(points.Of(Answer::Defects), separator) + ", среднее " +
            PointsText(points.Of(Answer::Mean), separator) + ", дисперсия " +

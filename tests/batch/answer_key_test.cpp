@@ -138,10 +138,10 @@ TEST(AnswersCsv, TheRostersOtherColumnsComeLastWithTheirHeaders) {
 TEST(AnswersJson, NamesTheRostersColumnsAndEachStudentsIdentifier) {
     const auto document = nlohmann::ordered_json::parse(AnswersJson(KeyWithIdentifiers()));
     EXPECT_EQ(document.at("decimal_separator"), ",");
-    EXPECT_EQ(document.at("roster_columns"), nlohmann::json::array({"ID number", "Email", "Группа"}));
+    EXPECT_EQ(document.at("roster_columns"), nlohmann::ordered_json::array({"ID number", "Email", "Группа"}));
     EXPECT_EQ(document.at("identifier_column"), "Email");
     const auto& students = document.at("students");
-    EXPECT_EQ(students[0].at("roster_cells"), nlohmann::json::array({"s-101", "zadanov@example.org", "ИУ-5"}));
+    EXPECT_EQ(students[0].at("roster_cells"), nlohmann::ordered_json::array({"s-101", "zadanov@example.org", "ИУ-5"}));
     EXPECT_EQ(students[0].at("identifier"), "zadanov@example.org");
     EXPECT_EQ(students[1].at("identifier"), "");
 

@@ -119,7 +119,7 @@ TEST_F(GradeCliTest, EveryStudentGradedByTheStatedRuleAndEveryUnmatchedRowListed
     EXPECT_EQ(graded.err, "");
     EXPECT_THAT(graded.out, HasSubstr("Сопоставление: по столбцу «Email»\n"));
     EXPECT_THAT(graded.out, HasSubstr("не дальше от ключа, чем на 0,00001 его значения (rel:1e-5)"));
-    EXPECT_THAT(graded.out, HasSubstr("в 7-й значащей цифре"));
+    EXPECT_THAT(graded.out, HasSubstr("в 6-й–7-й значащей цифре"));
     EXPECT_THAT(graded.out, HasSubstr("Проверено студентов: 4 из 5\n"));
     EXPECT_THAT(graded.out, HasSubstr("  строка 2: Верный Виктор Викторович — 3 из 3\n"));
     EXPECT_THAT(graded.out, HasSubstr("  строка 3: Округлов Олег Олегович — 1 из 3\n"));

@@ -247,7 +247,7 @@ TEST(GradesJson, EveryStudentTheRuleAndTheUnmatchedRows) {
     EXPECT_EQ(document.at("rule").at("tolerance_kind"), "relative");
     EXPECT_EQ(document.at("rule").at("tolerance_amount"), "0.00001");
     EXPECT_EQ(document.at("rule").at("points").at("total"), 4.5);
-    EXPECT_THAT(document.at("rule").at("text").get<std::string>(), HasSubstr("7-й значащей цифре"));
+    EXPECT_THAT(document.at("rule").at("text").get<std::string>(), HasSubstr("6-й–7-й значащей цифре"));
     EXPECT_EQ(document.at("identifier_column"), "Email");
     EXPECT_EQ(document.at("matched_by"), "Email");
 

@@ -160,7 +160,7 @@ TEST(RuleText, NamesTheToleranceItsReasonAndThePoints) {
     const std::string text = RuleText(rule, ",");
     EXPECT_THAT(text, testing::HasSubstr("Бракованные — точно"));
     EXPECT_THAT(text, testing::HasSubstr("среднее и дисперсия — не дальше от ключа, чем на 0,005 (abs:0.005)"));
-    EXPECT_THAT(text, testing::HasSubstr("в 7-й значащей цифре"));
+    EXPECT_THAT(text, testing::HasSubstr("в 6-й–7-й значащей цифре"));
     EXPECT_THAT(text, testing::HasSubstr("бракованные 2, среднее 1, дисперсия 1,5, всего 4,5"));
 }
 
