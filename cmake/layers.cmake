@@ -118,7 +118,8 @@ find_package(Threads REQUIRED)
 if(MERIVO_BUILD_UI)
     find_package(Qt6 6.4 REQUIRED COMPONENTS Core Widgets Charts Svg PrintSupport)
 endif()
-merivo_layer(engine TARGETS merivo_engine merivo_analysis merivo_fpu merivo_fpu_core merivo_engine_internals
+merivo_layer(engine TARGETS merivo_engine merivo_engine_x87 merivo_engine_portable merivo_analysis merivo_fpu
+                           merivo_fpu_core merivo_engine_internals
              MAY_USE Threads::Threads)
 merivo_layer(output TARGETS merivo_output)
 merivo_layer(batch TARGETS merivo_batch MAY_USE merivo_engine merivo_output nlohmann_json::nlohmann_json)

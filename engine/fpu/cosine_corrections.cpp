@@ -16,8 +16,8 @@ namespace merivo {
 // The failure's fixed text, which the window shows translated; at namespace
 // scope, where the translation tools file it under "merivo".
 constexpr const char* kBeyondCosineCorrections = MERIVO_WINDOW_TEXT(
-    "Значение пула с индексом %1 недоступно переносимой арифметике: список поправок косинуса этой сборки охватывает "
-    "индексы до %2; нужен процессор x86 или сборка с полным списком поправок");
+    "Значения пула с индекса %1 и дальше недоступны переносимой арифметике этой сборки: там кончается её список "
+    "поправок косинуса; нужен процессор x86 или сборка с полным списком поправок");
 
 const CosineCorrectionTable& BuiltInCosineCorrections() {
     static const CosineCorrectionTable table =
@@ -26,11 +26,13 @@ const CosineCorrectionTable& BuiltInCosineCorrections() {
     return table;
 }
 
+void ThrowBeyondCosineCorrections() {
+    throw TaskError(kBeyondCosineCorrections, {std::to_string(BuiltInCosineCorrections().Limit())});
+}
+
 SoftExtended SoftCosineOfIndex(std::int32_t index) {
     const CosineCorrectionTable& corrections = BuiltInCosineCorrections();
-    if (index < 0 || index >= corrections.Limit()) {
-        throw TaskError(kBeyondCosineCorrections, {std::to_string(index), std::to_string(corrections.Limit())});
-    }
+    if (index < 0 || index >= corrections.Limit()) ThrowBeyondCosineCorrections();
     const SoftExtended value = SoftCosine(index);
     const int correction = corrections.At(index);
     return correction == 0 ? value : NextExtendedValue(value, correction > 0);

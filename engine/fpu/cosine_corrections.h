@@ -13,8 +13,12 @@ const CosineCorrectionTable& BuiltInCosineCorrections();
 
 // The unit's cos(i) of a pool index i: the portable cosine moved to the next
 // value where the list says the unit's kernel rounds the other way. An index
-// at or beyond the list's limit is a failure of the run (TaskError), which
-// names the limit.
+// at or beyond the list's limit is a failure of the run,
+// ThrowBeyondCosineCorrections.
 SoftExtended SoftCosineOfIndex(std::int32_t index);
+
+// Throws TaskError: the portable arithmetic computes no pool value from the
+// list's limit on; the message names the limit.
+[[noreturn]] void ThrowBeyondCosineCorrections();
 
 }  // namespace merivo

@@ -18,7 +18,6 @@
 // of a file never meet at link time, and inside each its names read as
 // merivo's own.
 
-#include <cfenv>
 #include <cstdint>
 #include <string>
 
@@ -37,9 +36,7 @@
 #else
 #include "engine/fpu/cosine_corrections.h"
 #include "engine/fpu/soft_decimal_reading.h"
-#include "engine/fpu/soft_environment.h"
 #include "engine/fpu/soft_extended.h"
-#include "engine/fpu/soft_fault_flags.h"
 #include "engine/fpu/soft_sine_cosine.h"
 #define MERIVO_BACKEND_NAMESPACE portable_backend
 #endif
@@ -63,29 +60,6 @@ inline Extended CosineOfIndex(std::int32_t index) { return X87ExtendedCosine(ind
 // infinity.
 inline Extended ReadExtended(const std::string& text) { return Extended::FromLongDouble(ReadX87LongDouble(text)); }
 
-using RunEnvironment = X87RunEnvironment;
-inline void ThrowOnFloatingPointFault() { ThrowOnX87Fault(); }
-
-// The flags, for handing those of one thread over to another.
-inline int RaisedFaultFlags() { return std::fetestexcept(FE_ALL_EXCEPT); }
-inline void ClearFaultFlags() { std::feclearexcept(FE_ALL_EXCEPT); }
-inline void RaiseFaultFlags(int flags) {
-    if (flags != 0) std::feraiseexcept(flags);
-}
-
-// Keeps the floating-point environment (control words and flags) as it was
-// when the guard was made, whatever code runs meanwhile.
-class KeptFloatingPointEnvironment {
-public:
-    KeptFloatingPointEnvironment() { std::fegetenv(&saved_); }
-    ~KeptFloatingPointEnvironment() { std::fesetenv(&saved_); }
-    KeptFloatingPointEnvironment(const KeptFloatingPointEnvironment&) = delete;
-    KeptFloatingPointEnvironment& operator=(const KeptFloatingPointEnvironment&) = delete;
-
-private:
-    std::fenv_t saved_;
-};
-
 #else
 
 inline constexpr ArithmeticBackend kArithmeticBackend = ArithmeticBackend::Portable;
@@ -98,29 +72,6 @@ inline Extended Cosine(double argument) { return SoftCosine(argument); }
 inline Extended CosineOfIndex(std::int32_t index) { return SoftCosineOfIndex(index); }
 
 inline Extended ReadExtended(const std::string& text) { return ReadSoftExtended(text); }
-
-using RunEnvironment = SoftRunEnvironment;
-inline void ThrowOnFloatingPointFault() { ThrowOnSoftFault(); }
-
-inline int RaisedFaultFlags() { return static_cast<int>(RaisedSoftFaults()); }
-inline void ClearFaultFlags() { ClearSoftFaults(); }
-inline void RaiseFaultFlags(int flags) { RaiseSoftFaults(static_cast<unsigned>(flags)); }
-
-// The portable arithmetic's flags as they were when the guard was made; the
-// processor's own environment is not the arithmetic's.
-class KeptFloatingPointEnvironment {
-public:
-    KeptFloatingPointEnvironment() : saved_(RaisedSoftFaults()) {}
-    ~KeptFloatingPointEnvironment() {
-        ClearSoftFaults();
-        RaiseSoftFaults(saved_);
-    }
-    KeptFloatingPointEnvironment(const KeptFloatingPointEnvironment&) = delete;
-    KeptFloatingPointEnvironment& operator=(const KeptFloatingPointEnvironment&) = delete;
-
-private:
-    unsigned saved_;
-};
 
 #endif
 

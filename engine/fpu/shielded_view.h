@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cfenv>
 #include <utility>
 
+#include "engine/fpu/floating_point_environment.h"
 #include "engine/internal.h"
 #include "merivo/task.h"
 
@@ -14,20 +14,9 @@ namespace merivo {
 // control word is back in place when the call returns.
 class ShieldedView final : public TaskView {
 private:
-    class EnvironmentKeeper {
-    public:
-        EnvironmentKeeper() { std::fegetenv(&saved_); }
-        ~EnvironmentKeeper() { std::fesetenv(&saved_); }
-        EnvironmentKeeper(const EnvironmentKeeper&) = delete;
-        EnvironmentKeeper& operator=(const EnvironmentKeeper&) = delete;
-
-    private:
-        std::fenv_t saved_;
-    };
-
     template <typename F>
     static auto Call(F&& call) {
-        EnvironmentKeeper keeper;
+        const KeptFloatingPointState kept;
         return call();
     }
 

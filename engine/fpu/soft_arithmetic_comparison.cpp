@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <random>
 
+#include "engine/fpu/floating_point_environment.h"
 #include "engine/fpu/soft_extended.h"
 #include "engine/fpu/soft_fault_flags.h"
 #include "engine/fpu/x87_extended.h"
@@ -283,7 +284,7 @@ void CompareOperations(Comparison& comparison, const ExtendedBits& a, const Exte
 }  // namespace
 
 SoftArithmeticComparison CompareSoftArithmetic(std::uint64_t seed, std::int64_t pairs) {
-    const X87RunEnvironment unit;
+    const RunEnvironment unit;
     std::mt19937_64 random(seed);
     SoftArithmeticComparison result;
     Comparison comparison(result);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <thread>
 
+#include "engine/fpu/floating_point_environment.h"
 #include "engine/fpu/soft_sine_cosine.h"
 #include "engine/fpu/x87_extended.h"
 
@@ -20,7 +21,7 @@ struct ChunkResult {
 };
 
 ChunkResult CompareChunk(std::int64_t first, std::int64_t last) {
-    const X87RunEnvironment unit;
+    const RunEnvironment unit;
     ChunkResult result;
     for (std::int64_t i = first; i < last; ++i) {
         const auto index = static_cast<std::int32_t>(i);

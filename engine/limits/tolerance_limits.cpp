@@ -3,11 +3,12 @@
 #include <cmath>
 
 namespace merivo {
+inline namespace MERIVO_BACKEND_NAMESPACE {
 namespace {
 
-constexpr long double kFactor = PercentFactor;
+constexpr Extended kFactor = PercentFactor;
 
-ToleranceLimits LimitsFromFractions(long double nominal, long double upperFraction, long double lowerFraction) {
+ToleranceLimits LimitsFromFractions(Extended nominal, Extended upperFraction, Extended lowerFraction) {
     const auto upperDeviation = static_cast<float>(nominal * upperFraction);
     return {static_cast<float>(nominal + upperDeviation),
             static_cast<float>(static_cast<float>(nominal) - nominal * lowerFraction)};
@@ -15,20 +16,21 @@ ToleranceLimits LimitsFromFractions(long double nominal, long double upperFracti
 
 }  // namespace
 
-ToleranceLimits ComputeToleranceLimits(long double nominal, bool limitsKnown, long double upperPercent,
-                                       long double lowerPercent) {
+ToleranceLimits ComputeToleranceLimits(Extended nominal, bool limitsKnown, Extended upperPercent,
+                                       Extended lowerPercent) {
     if (!limitsKnown) {
-        const long double fraction = static_cast<long double>(DefaultLimitPercent) * kFactor;
+        const Extended fraction = static_cast<Extended>(DefaultLimitPercent) * kFactor;
         return LimitsFromFractions(nominal, fraction, fraction);
     }
     return LimitsFromFractions(nominal, upperPercent * kFactor, lowerPercent * kFactor);
 }
 
-float ComputeDefectCount(long double measurementCount, long double defectPercent) {
+float ComputeDefectCount(Extended measurementCount, Extended defectPercent) {
     const auto product = static_cast<double>(measurementCount * (defectPercent * kFactor));
     return static_cast<float>(std::ceil(product));
 }
 
-float ComputeDefectFraction(long double defectPercent) { return static_cast<float>(defectPercent * kFactor); }
+float ComputeDefectFraction(Extended defectPercent) { return static_cast<float>(defectPercent * kFactor); }
 
+}  // namespace MERIVO_BACKEND_NAMESPACE
 }  // namespace merivo

@@ -3,9 +3,11 @@
 #include <bit>
 #include <cstdint>
 
+#include "engine/fpu/extended.h"
 #include "engine/internal.h"
 
 namespace merivo {
+inline namespace MERIVO_BACKEND_NAMESPACE {
 
 // The single-precision number nearest to 0.01, slightly below it: every
 // percentage becomes a fraction through it.
@@ -20,12 +22,13 @@ struct ToleranceLimits {
 // The upper deviation is rounded to single before it is added to the nominal
 // value; the lower one is subtracted unrounded from the nominal value rounded
 // to single. Without known limits both sides lie 20 percent away.
-ToleranceLimits ComputeToleranceLimits(long double nominal, bool limitsKnown, long double upperPercent,
-                                       long double lowerPercent);
+ToleranceLimits ComputeToleranceLimits(Extended nominal, bool limitsKnown, Extended upperPercent,
+                                       Extended lowerPercent);
 
 // The number of defective measurements, a whole number held in single precision.
-float ComputeDefectCount(long double measurementCount, long double defectPercent);
+float ComputeDefectCount(Extended measurementCount, Extended defectPercent);
 
-float ComputeDefectFraction(long double defectPercent);
+float ComputeDefectFraction(Extended defectPercent);
 
+}  // namespace MERIVO_BACKEND_NAMESPACE
 }  // namespace merivo

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cfenv>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <thread>
 
-#include "engine/fpu/x87.h"
+#include "engine/fpu/floating_point_environment.h"
 #include "merivo/usable_cpus.h"
 
 namespace merivo {
@@ -19,7 +18,7 @@ unsigned ThreadsFor(std::size_t count, unsigned threads) {
     return static_cast<unsigned>(std::min<std::size_t>(usable, count));
 }
 
-// The threads beside the calling one, each working in the run's x87 state and
+// The threads beside the calling one, each working in the run's floating-point state and
 // keeping the flags its work raised; joined however the work ends, after which
 // those flags are raised on the calling thread.
 class Helpers {
@@ -27,7 +26,7 @@ public:
     Helpers() = default;
     ~Helpers() {
         for (std::thread& thread : threads_) thread.join();
-        if (flags_ != 0) std::feraiseexcept(flags_);
+        RaiseFloatingPointFlags(flags_);
     }
     Helpers(const Helpers&) = delete;
     Helpers& operator=(const Helpers&) = delete;
@@ -39,11 +38,11 @@ public:
             threads_.reserve(count);
             for (unsigned k = 0; k < count; ++k) {
                 threads_.emplace_back([this, work] {
-                    int raised = 0;
+                    FloatingPointFlags raised;
                     {
-                        const X87RunEnvironment environment;
+                        const RunEnvironment environment;
                         work();
-                        raised = std::fetestexcept(FE_ALL_EXCEPT);
+                        raised = RaisedFloatingPointFlags();
                     }
                     const std::lock_guard lock(mutex_);
                     flags_ |= raised;
@@ -58,7 +57,7 @@ public:
 private:
     std::vector<std::thread> threads_;
     std::mutex mutex_;
-    int flags_ = 0;
+    FloatingPointFlags flags_;
 };
 
 // The first failure of any thread, and the word to stop.

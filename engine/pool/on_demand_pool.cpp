@@ -9,13 +9,13 @@
 #include "merivo/window_text.h"
 
 namespace merivo {
-namespace {
 
 // The failure's fixed text, which the window shows translated; at namespace
-// scope, where the translation tools file it under "merivo".
+// scope, where the translation tools file it under "merivo", outside
+// the arithmetic backend's namespace.
 constexpr const char* kNoMemoryForBlock = MERIVO_WINDOW_TEXT("Недостаточно памяти для блока из %1 значений пула");
 
-}  // namespace
+inline namespace MERIVO_BACKEND_NAMESPACE {
 
 OnDemandSamplePool::OnDemandSamplePool(ControlOperationNumber controlOperation, std::uint32_t seed, float nominal,
                                        std::int32_t length, unsigned threads, IndexCosines* indexCosines)
@@ -23,6 +23,7 @@ OnDemandSamplePool::OnDemandSamplePool(ControlOperationNumber controlOperation, 
       seed_(seed),
       nominal_(nominal),
       length_(length),
+      computable_(std::min<std::int64_t>(length, ComputableIndexLimit())),
       threads_(threads == 0 ? UsableCpuCount() : threads),
       indexCosines_(indexCosines) {}
 
@@ -34,6 +35,9 @@ void OnDemandSamplePool::ReadUpTo(std::int64_t end) {
 std::int64_t OnDemandSamplePool::ComputedCount() const { return singles_ + (stream_ ? stream_->ComputedCount() : 0); }
 
 float OnDemandSamplePool::AtOutsidePiece(std::int64_t index) {
+    // Only a read beyond what the arithmetic computes fails, not the samples
+    // computed ahead of the reads.
+    if (index >= computable_) ThrowBeyondComputable();
     const bool nextInOrder = stream_ ? index == pieceFirst_ + static_cast<std::int64_t>(piece_.size()) : true;
     if (!nextInOrder) {
         ++singles_;
@@ -42,7 +46,8 @@ float OnDemandSamplePool::AtOutsidePiece(std::int64_t index) {
     if (!stream_) {
         // The stream starts at the first read.
         try {
-            stream_ = std::make_unique<SampleStream>(phase_, seed_, nominal_, index, length_, threads_, indexCosines_);
+            stream_ =
+                std::make_unique<SampleStream>(phase_, seed_, nominal_, index, computable_, threads_, indexCosines_);
         } catch (const std::bad_alloc&) {
             throw TaskError(kNoMemoryForBlock,
                             {std::to_string(SampleStream::kSlotCount * std::int64_t{SampleStream::kPieceSize})});
@@ -55,4 +60,5 @@ float OnDemandSamplePool::AtOutsidePiece(std::int64_t index) {
     return CheckedAt(piece_, index - pieceFirst_);
 }
 
+}  // namespace MERIVO_BACKEND_NAMESPACE
 }  // namespace merivo

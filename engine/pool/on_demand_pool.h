@@ -10,6 +10,7 @@
 #include "engine/series/checked_access.h"
 
 namespace merivo {
+inline namespace MERIVO_BACKEND_NAMESPACE {
 
 // The sample pool of a run without the pool: it has the pool's length, and
 // the sample at an index is computed (ComputeSample, so bit for bit the pool's
@@ -54,6 +55,7 @@ private:
     std::uint32_t seed_;
     float nominal_;
     std::int32_t length_;
+    std::int64_t computable_;  // the indexes below it, whose samples the arithmetic computes
     unsigned threads_;
     IndexCosines* indexCosines_;
     std::int64_t plannedEnd_ = 0;  // what ReadUpTo said before the first read
@@ -63,4 +65,5 @@ private:
     std::int64_t singles_ = 0;  // samples computed one by one, outside the stream
 };
 
+}  // namespace MERIVO_BACKEND_NAMESPACE
 }  // namespace merivo

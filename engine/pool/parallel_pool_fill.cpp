@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cfenv>
 #include <condition_variable>
 #include <exception>
 #include <limits>
@@ -12,12 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/fpu/x87.h"
+#include "engine/fpu/floating_point_environment.h"
 #include "engine/series/checked_access.h"
 #include "merivo/task_error.h"
 #include "merivo/usable_cpus.h"
 
 namespace merivo {
+inline namespace MERIVO_BACKEND_NAMESPACE {
 namespace {
 
 // About a millisecond and a half of work: small enough to share a small pool
@@ -57,12 +57,12 @@ public:
     }
 
     void Work() {
-        int raised = 0;
+        FloatingPointFlags raised;
         try {
-            const X87RunEnvironment environment;
+            const RunEnvironment environment;
             while (ComputeNextBlock()) {
             }
-            raised = std::fetestexcept(FE_ALL_EXCEPT);
+            raised = RaisedFloatingPointFlags();
         } catch (...) {
             Fail(std::current_exception());
         }
@@ -101,7 +101,7 @@ public:
         return failure_;
     }
 
-    int WorkerFlags() {
+    FloatingPointFlags WorkerFlags() {
         const std::lock_guard lock(mutex_);
         return workerFlags_;
     }
@@ -121,7 +121,7 @@ private:
     std::vector<std::uint8_t> done_;
     std::int64_t doneCount_ = 0;
     std::int64_t prefixBlocks_ = 0;
-    int workerFlags_ = 0;
+    FloatingPointFlags workerFlags_;
     std::exception_ptr failure_;
 };
 
@@ -158,21 +158,23 @@ private:
 // unit's exception masks.
 class FlagsKeeper {
 public:
-    explicit FlagsKeeper(FillJob& job) : job_(job), before_(std::fetestexcept(FE_ALL_EXCEPT)) {}
+    explicit FlagsKeeper(FillJob& job) : job_(job), before_(RaisedFloatingPointFlags()) {}
     ~FlagsKeeper() {
-        std::feclearexcept(FE_ALL_EXCEPT);
-        const int raised = before_ | callerFlags_ | job_.WorkerFlags();
-        if (raised != 0) std::feraiseexcept(raised);
+        ClearFloatingPointFlags();
+        FloatingPointFlags raised = before_;
+        raised |= callerFlags_;
+        raised |= job_.WorkerFlags();
+        RaiseFloatingPointFlags(raised);
     }
     FlagsKeeper(const FlagsKeeper&) = delete;
     FlagsKeeper& operator=(const FlagsKeeper&) = delete;
 
-    void KeepCallerFlags() { callerFlags_ = std::fetestexcept(FE_ALL_EXCEPT); }
+    void KeepCallerFlags() { callerFlags_ = RaisedFloatingPointFlags(); }
 
 private:
     FillJob& job_;
-    const int before_;
-    int callerFlags_ = 0;
+    const FloatingPointFlags before_;
+    FloatingPointFlags callerFlags_;
 };
 
 void Fill(const PhaseConstants& phase, std::uint32_t seed, float nominal, std::int32_t firstIndex, std::span<float> out,
@@ -190,7 +192,7 @@ void Fill(const PhaseConstants& phase, std::uint32_t seed, float nominal, std::i
         // joined (adding their flags), then the caller's flags come back.
         FlagsKeeper flags(job);
         Workers workers(job);
-        const X87RunEnvironment environment;
+        const RunEnvironment environment;
 
         const unsigned threadCount = threads == 0 ? UsableCpuCount() : threads;
         workers.Start(std::min<std::int64_t>(threadCount, job.BlockCount()) - 1);
@@ -229,4 +231,5 @@ void FillSamplePoolParallel(ControlOperationNumber controlOperation, std::uint32
     Fill(phase, seed, nominal, 0, pool, threads, progressInterval, reportProgress ? &reportProgress : nullptr);
 }
 
+}  // namespace MERIVO_BACKEND_NAMESPACE
 }  // namespace merivo

@@ -4,8 +4,9 @@
 // of its index, so the pool is bit for bit the one FillSamplePool gives; the
 // work is cut into blocks that the threads take in increasing order.
 //
-// Every block, on whichever thread, is computed in the run's x87 state
-// (X87RunEnvironment: 64-bit precision, round to nearest, exceptions masked).
+// Every block, on whichever thread, is computed in the run's floating-point
+// state (RunEnvironment: on x86 the x87 unit at 64-bit precision, round to
+// nearest, exceptions masked).
 // The floating-point flags that any thread raised are raised again on the
 // calling thread when the fill returns, so a fault in a worker fails the run
 // at the same check (ThrowOnFloatingPointFault) as in the one-thread fill;
@@ -19,6 +20,7 @@
 #include "engine/pool/sample_pool.h"
 
 namespace merivo {
+inline namespace MERIVO_BACKEND_NAMESPACE {
 
 // Called on the calling thread with the number of entries from the start of
 // the pool that are stored.
@@ -41,4 +43,5 @@ void FillSamplePoolParallel(ControlOperationNumber controlOperation, std::uint32
                             std::span<float> pool, std::int32_t progressInterval,
                             const ReportStoredPrefix& reportProgress, unsigned threads = 0);
 
+}  // namespace MERIVO_BACKEND_NAMESPACE
 }  // namespace merivo

@@ -1,10 +1,12 @@
 #include "engine/pool/sample_pool.h"
 
-#include "engine/fpu/x87.h"
+#include <limits>
+#include <stdexcept>
+
 #include "engine/pool/index_cosines.h"
-#include "merivo/task_error.h"
 
 namespace merivo {
+inline namespace MERIVO_BACKEND_NAMESPACE {
 
 PhaseConstants PhaseConstantsFor(ControlOperationNumber controlOperation) {
     return controlOperation.Definition().phase;
@@ -12,49 +14,85 @@ PhaseConstants PhaseConstantsFor(ControlOperationNumber controlOperation) {
 
 namespace {
 
-// The third and fourth factors depend on the index only through i / 10 and
-// i / 100, so consecutive samples share them.
-long double ThirdFactor(std::int32_t index, const PhaseConstants& phase) {
-    return X87Sine(static_cast<double>(static_cast<long double>(index / 10) + phase.thirdFactor));
+// The arguments of the factors that change with every index.
+struct OwnArguments {
+    double first;
+    double second;
+    double fifth;
+    double sixth;
+};
+
+OwnArguments OwnArgumentsOf(std::int32_t index, std::uint32_t seed, const PhaseConstants& phase,
+                            Extended indexCosine) {
+    constexpr Extended kTenth = 0.1;  // the double 0.1, widened
+    const Extended i = index;
+    const Extended s = seed;
+    const std::uint32_t wrappedProduct = static_cast<std::uint32_t>(index) * seed;
+    const std::uint32_t wrappedTenfold = wrappedProduct * 10u;
+    return {static_cast<double>(i * kTenth * s + phase.firstFactor), static_cast<double>(indexCosine * s),
+            static_cast<double>(Extended(wrappedProduct) + phase.fifthFactor), static_cast<double>(wrappedTenfold)};
 }
 
-long double FourthFactor(std::int32_t index) { return X87Cosine(static_cast<double>(index / 100)); }
+// The third and fourth factors depend on the index only through i / 10 and
+// i / 100, so consecutive samples share them.
+double ThirdArgument(std::int32_t index, const PhaseConstants& phase) {
+    return static_cast<double>(Extended(index / 10) + phase.thirdFactor);
+}
 
-long double IndexCosine(std::int32_t index) { return X87Cosine(static_cast<double>(index)); }
+double FourthArgument(std::int32_t index) { return static_cast<double>(index / 100); }
+
+Extended ThirdFactor(std::int32_t index, const PhaseConstants& phase) { return Sine(ThirdArgument(index, phase)); }
+
+Extended FourthFactor(std::int32_t index) { return Cosine(FourthArgument(index)); }
+
+ExtendedBits CosineBitsOfIndex(std::int32_t index) { return CosineOfIndex(index).Bits(); }
 
 // The sample formula, with the cosine of the index and the third and fourth
 // factors of the index given.
 float SampleWithFactors(std::int32_t index, std::uint32_t seed, const PhaseConstants& phase, float nominal,
-                        long double indexCosine, long double thirdFactor, long double fourthFactor) {
-    constexpr long double kTenth = 0.1;  // the double 0.1, widened
-    const long double i = index;
-    const long double s = seed;
-    const std::uint32_t wrappedProduct = static_cast<std::uint32_t>(index) * seed;
-    const std::uint32_t wrappedTenfold = wrappedProduct * 10u;
-
-    const auto firstArgument = static_cast<double>(i * kTenth * s + phase.firstFactor);
-    const auto secondArgument = static_cast<double>(indexCosine * s);
-    const auto fifthArgument = static_cast<double>(static_cast<long double>(wrappedProduct) + phase.fifthFactor);
-    const auto sixthArgument = static_cast<double>(wrappedTenfold);
+                        Extended indexCosine, Extended thirdFactor, Extended fourthFactor) {
+    const OwnArguments arguments = OwnArgumentsOf(index, seed, phase, indexCosine);
 
     // The partial product is rounded to single after every factor.
-    float product = static_cast<float>(X87Sine(firstArgument));
-    product = static_cast<float>(product * X87Cosine(secondArgument));
+    float product = static_cast<float>(Sine(arguments.first));
+    product = static_cast<float>(product * Cosine(arguments.second));
     product = static_cast<float>(product * thirdFactor);
     product = static_cast<float>(product * fourthFactor);
-    product = static_cast<float>(product * X87Cosine(fifthArgument));
-    const float noise = static_cast<float>(product * X87Cosine(sixthArgument));
+    product = static_cast<float>(product * Cosine(arguments.fifth));
+    const float noise = static_cast<float>(product * Cosine(arguments.sixth));
 
-    const long double sign = (index % 2 == 0) ? 1.0L : -1.0L;
-    const long double n = nominal;
+    const Extended sign = (index % 2 == 0) ? 1 : -1;
+    const Extended n = nominal;
     return static_cast<float>(sign * n * noise + n);
 }
 
 }  // namespace
 
 float ComputeSample(std::int32_t index, std::uint32_t seed, const PhaseConstants& phase, float nominal) {
-    return SampleWithFactors(index, seed, phase, nominal, IndexCosine(index), ThirdFactor(index, phase),
+    return SampleWithFactors(index, seed, phase, nominal, CosineOfIndex(index), ThirdFactor(index, phase),
                              FourthFactor(index));
+}
+
+SampleFactorArguments ComputeSampleFactorArguments(std::int32_t index, std::uint32_t seed,
+                                                   const PhaseConstants& phase) {
+    const OwnArguments own = OwnArgumentsOf(index, seed, phase, CosineOfIndex(index));
+    return {{own.first, own.second, ThirdArgument(index, phase), FourthArgument(index), own.fifth, own.sixth}};
+}
+
+std::int64_t ComputableIndexLimit() {
+#ifdef MERIVO_FPU_BACKEND_PORTABLE
+    return BuiltInCosineCorrections().Limit();
+#else
+    return std::numeric_limits<std::int64_t>::max();
+#endif
+}
+
+void ThrowBeyondComputable() {
+#ifdef MERIVO_FPU_BACKEND_PORTABLE
+    ThrowBeyondCosineCorrections();
+#else
+    throw std::logic_error("the x87 unit computes every pool index");
+#endif
 }
 
 SampleRange SampleRangeFor(float nominal) {
@@ -64,8 +102,8 @@ SampleRange SampleRangeFor(float nominal) {
     // A product of such factors rounded to single stays in [-1, 1]; the sign
     // times N times the noise value is exact, and N plus it lies between
     // N - |N| and N + |N|, which are 0 and 2N.
-    const long double n = nominal;
-    const long double twice = 2 * n;
+    const Extended n = nominal;
+    const Extended twice = 2 * n;
     return twice < 0 ? SampleRange{twice, 0} : SampleRange{0, twice};
 }
 
@@ -75,17 +113,17 @@ void ComputeSamples(std::int32_t firstIndex, std::span<float> out, std::uint32_t
     // every sample has the bits ComputeSample gives it.
     std::int32_t tens = -1;
     std::int32_t hundreds = -1;
-    long double thirdFactor = 0;
-    long double fourthFactor = 0;
+    Extended thirdFactor = 0;
+    Extended fourthFactor = 0;
     // The kept cosines of the chunk that holds the index, while there is one.
     std::int32_t chunkFirst = 0;
-    std::span<const long double> chunk;
+    std::span<const ExtendedBits> chunk;
     for (std::size_t k = 0; k < out.size(); ++k) {
         const std::int32_t index = firstIndex + static_cast<std::int32_t>(k);
         if (indexCosines != nullptr && index - chunkFirst >= static_cast<std::int32_t>(chunk.size()) &&
             index < IndexCosines::kLimit) {
             chunkFirst = index / IndexCosines::kChunk * IndexCosines::kChunk;
-            chunk = indexCosines->Chunk(index / IndexCosines::kChunk);
+            chunk = indexCosines->Chunk(index / IndexCosines::kChunk, &CosineBitsOfIndex);
         }
         const bool kept = index - chunkFirst < static_cast<std::int32_t>(chunk.size());
         if (index / 10 != tens) {
@@ -96,7 +134,8 @@ void ComputeSamples(std::int32_t firstIndex, std::span<float> out, std::uint32_t
             hundreds = index / 100;
             fourthFactor = FourthFactor(index);
         }
-        const long double indexCosine = kept ? chunk[static_cast<std::size_t>(index - chunkFirst)] : IndexCosine(index);
+        const Extended indexCosine =
+            kept ? Extended::FromBits(chunk[static_cast<std::size_t>(index - chunkFirst)]) : CosineOfIndex(index);
         out[k] = SampleWithFactors(index, seed, phase, nominal, indexCosine, thirdFactor, fourthFactor);
     }
 }
@@ -114,4 +153,5 @@ void FillSamplePool(ControlOperationNumber controlOperation, std::uint32_t seed,
 SamplePool::SamplePool(std::int32_t length)
     : length_(length), entries_(std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(length))) {}
 
+}  // namespace MERIVO_BACKEND_NAMESPACE
 }  // namespace merivo

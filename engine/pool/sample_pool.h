@@ -5,15 +5,17 @@
 #include <memory>
 #include <span>
 
+#include "engine/fpu/extended.h"
 #include "engine/internal.h"
+#include "engine/pool/pool_size.h"
+#include "engine/run/backend_entries.h"
 #include "merivo/control_operation.h"
 
 namespace merivo {
 
-// A run's pool holds this many samples for every measurement.
-inline constexpr std::int32_t SamplesPerMeasurement = 1000;
-// The window's progress moves at every multiple of this many stored samples.
-inline constexpr std::int32_t ProgressInterval = 10000;
+class IndexCosines;
+
+inline namespace MERIVO_BACKEND_NAMESPACE {
 
 // The phase constants that a control operation selects in the sample formula.
 PhaseConstants PhaseConstantsFor(ControlOperationNumber controlOperation);
@@ -22,19 +24,28 @@ PhaseConstants PhaseConstantsFor(ControlOperationNumber controlOperation);
 // the control operation's constants and the nominal value (single precision).
 float ComputeSample(std::int32_t index, std::uint32_t seed, const PhaseConstants& phase, float nominal);
 
+// The arguments of the sample's factors, as the formula forms them.
+SampleFactorArguments ComputeSampleFactorArguments(std::int32_t index, std::uint32_t seed, const PhaseConstants& phase);
+
+// The pool indexes below this one are those whose samples this arithmetic
+// computes: every one with the x87 unit, those that the list of cosine
+// corrections covers with the portable arithmetic (beyond it its cos(i)
+// cannot be the unit's). A sample beyond it is a failure of the run, which
+// ThrowBeyondComputable names.
+std::int64_t ComputableIndexLimit();
+[[noreturn]] void ThrowBeyondComputable();
+
 // A closed range of real values that holds every sample of the formula for
 // the nominal value, whatever the index, the seed and the control operation.
 struct SampleRange {
-    long double lowest;
-    long double highest;
+    Extended lowest;
+    Extended highest;
 };
 
 // From N - |N| to N + |N|: every factor, and so the noise value, lies in
 // [-1, 1], and the roundings of a sum that lies between those two bounds,
 // which single precision holds exactly, keep it between them.
 SampleRange SampleRangeFor(float nominal);
-
-class IndexCosines;
 
 // out[k] = ComputeSample(firstIndex + k, ...) for every k, with the factors
 // that consecutive indexes share computed once, and the cosine of each index
@@ -64,4 +75,5 @@ private:
     std::unique_ptr<float[]> entries_;
 };
 
+}  // namespace MERIVO_BACKEND_NAMESPACE
 }  // namespace merivo

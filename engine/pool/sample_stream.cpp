@@ -1,18 +1,12 @@
 #include "engine/pool/sample_stream.h"
 
 #include <algorithm>
-#include <cfenv>
 #include <system_error>
 
-#include "engine/fpu/x87.h"
+#include "engine/fpu/floating_point_environment.h"
 
 namespace merivo {
-namespace {
-
-constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-
-}  // namespace
-
+inline namespace MERIVO_BACKEND_NAMESPACE {
 SampleStream::SampleStream(const PhaseConstants& phase, std::uint32_t seed, float nominal, std::int64_t first,
                            std::int64_t length, unsigned threads, IndexCosines* indexCosines)
     : phase_(phase),
@@ -74,15 +68,15 @@ SampleStream::Piece SampleStream::Next() {
         lock.unlock();
         Compute(piece);  // its faults stay raised on this thread
         lock.lock();
-        Finish(piece, 0);
+        Finish(piece, {});
     }
     nextRead_ = number + 1;
     holding_ = true;
     const Slot& slot = slots_[static_cast<std::size_t>(number % kSlotCount)];
     const Piece piece{slot.first, SlotSamples(number).first(static_cast<std::size_t>(slot.size))};
-    const int faults = slot.faults;
+    const FloatingPointFlags faults = slot.faults;
     lock.unlock();
-    if (faults != 0) std::feraiseexcept(faults);
+    RaiseFloatingPointFlags(faults);
     return piece;
 }
 
@@ -102,7 +96,7 @@ SampleStream::Taken SampleStream::Take() {
     const Taken piece{nextTake_, takeFront_,
                       static_cast<std::int32_t>(std::min<std::int64_t>(kPieceSize, planEnd_ - takeFront_))};
     Slot& slot = slots_[static_cast<std::size_t>(piece.number % kSlotCount)];
-    slot = {piece.first, piece.size, SlotState::Taken, 0};
+    slot = {piece.first, piece.size, SlotState::Taken, {}};
     takeFront_ += piece.size;
     ++nextTake_;
     return piece;
@@ -111,15 +105,13 @@ SampleStream::Taken SampleStream::Take() {
 void SampleStream::Compute(const Taken& piece) {
     // The reader's own pieces too are computed at the run's precision,
     // whatever its control word; its flags are left as they are.
-    const std::uint16_t controlWord = ReadX87ControlWord();
-    WriteX87ControlWord(X87RunEnvironment::kControlWord);
+    const RunPrecision precision;
     ComputeSamples(static_cast<std::int32_t>(piece.first),
                    SlotSamples(piece.number).first(static_cast<std::size_t>(piece.size)), seed_, phase_, nominal_,
                    indexCosines_);
-    WriteX87ControlWord(controlWord);
 }
 
-void SampleStream::Finish(const Taken& piece, int faults) {
+void SampleStream::Finish(const Taken& piece, const FloatingPointFlags& faults) {
     Slot& slot = slots_[static_cast<std::size_t>(piece.number % kSlotCount)];
     slot.state = SlotState::Done;
     slot.faults = faults;
@@ -133,7 +125,7 @@ std::span<float> SampleStream::SlotSamples(std::int64_t number) {
 }
 
 void SampleStream::HelperLoop() {
-    const X87RunEnvironment environment;
+    const RunEnvironment environment;
     std::unique_lock lock(mutex_);
     while (true) {
         ++helpersWaiting_;
@@ -142,11 +134,11 @@ void SampleStream::HelperLoop() {
         if (stopping_) return;
         const Taken piece = Take();
         lock.unlock();
-        int faults = 0;
+        FloatingPointFlags faults;
         try {
-            std::feclearexcept(FE_ALL_EXCEPT);
+            ClearFloatingPointFlags();
             Compute(piece);
-            faults = std::fetestexcept(kFaultFlags);
+            faults = RaisedFloatingPointFaults();
         } catch (...) {
             lock.lock();
             if (!failure_) failure_ = std::current_exception();
@@ -178,4 +170,5 @@ void SampleStream::StopHelpers() {
     for (std::thread& helper : helpers_) helper.join();
 }
 
+}  // namespace MERIVO_BACKEND_NAMESPACE
 }  // namespace merivo

@@ -9,10 +9,12 @@
 #include <thread>
 #include <vector>
 
+#include "engine/fpu/floating_point_environment.h"
 #include "engine/internal.h"
 #include "engine/pool/sample_pool.h"
 
 namespace merivo {
+inline namespace MERIVO_BACKEND_NAMESPACE {
 
 // The samples of consecutive pool indexes for one reader that reads them in
 // increasing order: computed in pieces ahead of the reads, on helper threads
@@ -23,7 +25,7 @@ namespace merivo {
 //
 // The pieces live in a ring of slots: the helpers run at most the ring's
 // length ahead of the reader, so the memory does not grow with the pool.
-// Every piece is computed in the run's x87 state (X87RunEnvironment); the
+// Every piece is computed in the run's floating-point state (RunEnvironment); the
 // faults a helper's piece raised (invalid operation, division by zero,
 // overflow) are raised on the reader's thread when it takes that piece, so a
 // run fails at the same check as when it computes the samples itself.
@@ -70,7 +72,7 @@ private:
         std::int64_t first = 0;
         std::int32_t size = 0;
         SlotState state = SlotState::Free;
-        int faults = 0;
+        FloatingPointFlags faults;
     };
 
     // A piece taken: its number, first index and size.
@@ -83,7 +85,7 @@ private:
     bool CanTake() const;
     Taken Take();
     void Compute(const Taken& piece);
-    void Finish(const Taken& piece, int faults);
+    void Finish(const Taken& piece, const FloatingPointFlags& faults);
     std::span<float> SlotSamples(std::int64_t number);
     void HelperLoop();
     void StartHelpers();
@@ -115,4 +117,5 @@ private:
     bool helpersStarted_ = false;
 };
 
+}  // namespace MERIVO_BACKEND_NAMESPACE
 }  // namespace merivo

@@ -1,4 +1,3 @@
-#include <cfenv>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -7,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/fpu/floating_point_environment.h"
 #include "engine/fpu/shielded_view.h"
-#include "engine/fpu/x87.h"
 #include "engine/limits/tolerance_limits.h"
 #include "engine/pool/index_cosines.h"
 #include "engine/pool/on_demand_pool.h"
 #include "engine/pool/parallel_pool_fill.h"
 #include "engine/pool/sample_pool.h"
+#include "engine/run/backend_run.h"
 #include "engine/run/input_checks.h"
 #include "engine/seed/name_seed.h"
 #include "engine/selection/acceptance_progress.h"
@@ -23,6 +23,7 @@
 #include "engine/statistics/summary_statistics.h"
 #include "engine/text/number_line_batch.h"
 #include "engine/text/parallel_number_lines.h"
+#include "engine/text/real_number_reading.h"
 #include "merivo/number_text.h"
 #include "merivo/parallel_tasks.h"
 #include "merivo/task.h"
@@ -31,6 +32,19 @@
 #include "merivo/window_text.h"
 
 namespace merivo {
+
+// The failures' fixed texts, which the window shows translated; at namespace
+// scope, where the translation tools file them under "merivo", outside
+// the arithmetic backend's namespace.
+constexpr const char* kTooManyMeasurements = MERIVO_WINDOW_TEXT(
+    "Слишком большое количество измерений (%1): пул из %2 значений не помещается в 32-битный индекс, допустимо не "
+    "более 2147483 измерений");
+constexpr const char* kNoMemoryForSeries =
+    MERIVO_WINDOW_TEXT("Недостаточно памяти для данных задания: %1 измерений требуют %2 МБ для рядов значений");
+constexpr const char* kNoMemoryForPool =
+    MERIVO_WINDOW_TEXT("Недостаточно памяти для данных задания: %1 измерений требуют %2 МБ для пула значений");
+
+inline namespace MERIVO_BACKEND_NAMESPACE {
 namespace {
 
 // The arrays of one run, released when the run ends, normally or by failure.
@@ -42,16 +56,6 @@ struct RunArrays {
 };
 
 std::string Megabytes(std::int64_t bytes) { return std::to_string((bytes + 999999) / 1000000); }
-
-// The failures' fixed texts, which the window shows translated; at namespace
-// scope, where the translation tools file them under "merivo".
-constexpr const char* kTooManyMeasurements = MERIVO_WINDOW_TEXT(
-    "Слишком большое количество измерений (%1): пул из %2 значений не помещается в 32-битный индекс, допустимо не "
-    "более 2147483 измерений");
-constexpr const char* kNoMemoryForSeries =
-    MERIVO_WINDOW_TEXT("Недостаточно памяти для данных задания: %1 измерений требуют %2 МБ для рядов значений");
-constexpr const char* kNoMemoryForPool =
-    MERIVO_WINDOW_TEXT("Недостаточно памяти для данных задания: %1 измерений требуют %2 МБ для пула значений");
 
 std::int32_t CheckedPoolLength(std::int32_t measurementCount) {
     const std::int64_t length = static_cast<std::int64_t>(measurementCount) * SamplesPerMeasurement;
@@ -111,8 +115,6 @@ void ShapeAndShowInBatches(TaskView& view, RunArrays& arrays, const TaskParamete
     }
 }
 
-constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-
 // The selection on demand and all that follows it, for a view that takes its
 // lists whole. The settled lines are made once the selection is over, on all
 // threads, while one of them shapes the studied series (a trend pass takes a
@@ -133,7 +135,7 @@ void SelectShapeAndShowWhole(TaskView& view, OnDemandSamplePool& pool, RunArrays
         }
         throw;
     }
-    if (std::fetestexcept(kFaultFlags) != 0) {
+    if (RaisedFloatingPointFaults().Any()) {
         view.TakeSettledLines(NumberLineTexts(settled, separator, options.threads));
         ThrowOnFloatingPointFault();
     }
@@ -160,8 +162,10 @@ void SelectShapeAndShowWhole(TaskView& view, OnDemandSamplePool& pool, RunArrays
     view.TakeStudiedLines(NumberLineTexts(arrays.studied, separator, options.threads));
 }
 
+}  // namespace
+
 void RunTaskSteps(TaskView& window, const RunOptions& givenOptions) {
-    X87RunEnvironment fpu;
+    const RunEnvironment fpu;
     ShieldedView view(window);
     RunOptions options = givenOptions;
     if (options.threads == 0) options.threads = UsableCpuCount();
@@ -176,7 +180,7 @@ void RunTaskSteps(TaskView& window, const RunOptions& givenOptions) {
     const std::uint32_t seed = ComputeNameSeed(p.Surname, p.FirstName, p.Patronymic);
     view.NameSeedComputed(seed);
 
-    const long double nominal = ReadRealNumber(p.NominalText, separator);
+    const Extended nominal = ReadRealNumber(p.NominalText, separator);
     const ToleranceLimits limits =
         p.LimitsKnown ? ComputeToleranceLimits(nominal, true, ReadRealNumber(p.UpperPercentText, separator),
                                                ReadRealNumber(p.LowerPercentText, separator))
@@ -185,7 +189,7 @@ void RunTaskSteps(TaskView& window, const RunOptions& givenOptions) {
     view.LimitsComputed(limits.upper, limits.lower);
 
     const std::int32_t measurementCount = p.MeasurementCount;
-    const long double defectPercent = ReadRealNumber(p.DefectPercentText, separator);
+    const Extended defectPercent = ReadRealNumber(p.DefectPercentText, separator);
     const float defectCount = ComputeDefectCount(ReadRealNumber(p.MeasurementCountText, separator), defectPercent);
     const float defectFraction = ComputeDefectFraction(defectPercent);
     ThrowOnFloatingPointFault();
@@ -230,7 +234,8 @@ void RunTaskSteps(TaskView& window, const RunOptions& givenOptions) {
         ThrowOnFloatingPointFault();
         ShapeAndShowInBatches(view, arrays, p, limits, defectFraction, options, separator);
     } else {
-        IndexCosines* shared = options.sharedFactors != nullptr ? &options.sharedFactors->indexCosines : nullptr;
+        IndexCosines* shared =
+            options.sharedFactors != nullptr ? &options.sharedFactors->IndexCosinesOf(kArithmeticBackend) : nullptr;
         OnDemandSamplePool pool(p.ControlOperation, seed, poolNominal, poolLength, options.threads, shared);
         if (view.TakesListsWhole()) {
             SelectShapeAndShowWhole(view, pool, arrays, p, limits, defectFraction, selectionLimits, samplesRange,
@@ -249,18 +254,5 @@ void RunTaskSteps(TaskView& window, const RunOptions& givenOptions) {
     view.ShowControlChart(arrays.studied, limits.upper, limits.lower);
 }
 
-}  // namespace
-
-void RunTask(TaskView& view) { RunTask(view, RunOptions{}); }
-
-void RunTask(TaskView& view, const RunOptions& options) {
-    try {
-        RunTaskSteps(view, options);
-    } catch (const std::bad_alloc&) {
-        // Memory ran out beyond the run's own arrays (a block of samples, a
-        // thread, the window's lists): a failure of the run like any other.
-        throw TaskError(MERIVO_WINDOW_TEXT("Недостаточно памяти для выполнения задания"));
-    }
-}
-
+}  // namespace MERIVO_BACKEND_NAMESPACE
 }  // namespace merivo

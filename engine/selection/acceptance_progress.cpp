@@ -1,6 +1,6 @@
 #include "engine/selection/acceptance_progress.h"
 
-#include "engine/pool/sample_pool.h"
+#include "engine/pool/pool_size.h"
 #include "merivo/task.h"
 
 namespace merivo {

@@ -17,10 +17,19 @@
 
 namespace merivo {
 
+// The failure's fixed text, which the window shows translated; at namespace
+// scope, where the translation tools file it under "merivo", outside
+// the arithmetic backend's namespace.
+constexpr const char* kPoolExhausted = MERIVO_WINDOW_TEXT(
+    "Пул исходных значений исчерпан: из %1 значений отобрано только %2 измерений из %3; измените номинальное "
+    "значение или границы");
+
+inline namespace MERIVO_BACKEND_NAMESPACE {
+
 float SettledValue(float value, std::int32_t acceptanceIndex) {
-    constexpr long double kSettleFraction = 0.1;  // the double 0.1, widened
-    const long double sign = (acceptanceIndex % 2 == 0) ? 1.0L : -1.0L;
-    const long double v = value;
+    constexpr Extended kSettleFraction = 0.1;  // the double 0.1, widened
+    const Extended sign = (acceptanceIndex % 2 == 0) ? 1 : -1;
+    const Extended v = value;
     return static_cast<float>(v - sign * v * kSettleFraction);
 }
 
@@ -28,22 +37,22 @@ namespace {
 
 // The outer edges of the two defect bands, in extended precision.
 struct DefectEdges {
-    long double lower;  // 2L - U, the lower band's closed lower end
-    long double upper;  // 2U - L, the upper band's open upper end
+    Extended lower;  // 2L - U, the lower band's closed lower end
+    Extended upper;  // 2U - L, the upper band's open upper end
 };
 
 DefectEdges DefectEdgesOf(const SelectionLimits& limits) {
-    const long double upper = limits.upper;
-    const long double lower = limits.lower;
+    const Extended upper = limits.upper;
+    const Extended lower = limits.lower;
     return {2 * lower - upper, 2 * upper - lower};
 }
 
 }  // namespace
 
 bool IsAccepted(float candidate, const SelectionLimits& limits, bool defectPhase) {
-    const long double v = candidate;
-    const long double upper = limits.upper;
-    const long double lower = limits.lower;
+    const Extended v = candidate;
+    const Extended upper = limits.upper;
+    const Extended lower = limits.lower;
     if (!defectPhase) return lower <= v && v <= upper;
     // The band edges stay in extended precision.
     const DefectEdges edges = DefectEdgesOf(limits);
@@ -51,25 +60,19 @@ bool IsAccepted(float candidate, const SelectionLimits& limits, bool defectPhase
 }
 
 bool PhaseCanAccept(const SampleRange& range, const SelectionLimits& limits, bool defectPhase) {
-    const long double upper = limits.upper;
-    const long double lower = limits.lower;
+    const Extended upper = limits.upper;
+    const Extended lower = limits.lower;
     const DefectEdges edges = DefectEdgesOf(limits);
-    for (const long double value : {upper, lower, edges.lower, edges.upper, range.lowest, range.highest}) {
-        if (std::isnan(value)) return true;
+    for (const Extended value : {upper, lower, edges.lower, edges.upper, range.lowest, range.highest}) {
+        if (IsNan(value)) return true;
     }
-    const long double lo = range.lowest;
-    const long double hi = range.highest;
+    const Extended lo = range.lowest;
+    const Extended hi = range.highest;
     if (!defectPhase) return lower <= upper && lower <= hi && lo <= upper;          // [L, U]
     const bool lowerBand = edges.lower < lower && edges.lower <= hi && lo < lower;  // [2L - U, L)
     const bool upperBand = upper < edges.upper && upper <= hi && lo < edges.upper;  // [U, 2U - L)
     return lowerBand || upperBand;
 }
-
-// The failure's fixed text, which the window shows translated; at namespace
-// scope, where the translation tools file it under "merivo".
-constexpr const char* kPoolExhausted = MERIVO_WINDOW_TEXT(
-    "Пул исходных значений исчерпан: из %1 значений отобрано только %2 измерений из %3; измените номинальное "
-    "значение или границы");
 
 void ThrowPoolExhausted(std::int64_t poolLength, std::int64_t accepted, std::int64_t count) {
     throw TaskError(kPoolExhausted, {std::to_string(poolLength), std::to_string(accepted), std::to_string(count)});
@@ -219,4 +222,5 @@ void SelectMeasurementsWithoutLines(OnDemandSamplePool& pool, const SelectionLim
     SelectFrom(source, limits, studied, settled, counted, samplesRange, nullptr);
 }
 
+}  // namespace MERIVO_BACKEND_NAMESPACE
 }  // namespace merivo

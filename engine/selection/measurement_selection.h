@@ -5,14 +5,18 @@
 #include <span>
 #include <string_view>
 
+#include "engine/fpu/extended.h"
 #include "engine/internal.h"
 #include "engine/pool/sample_pool.h"
 
 namespace merivo {
 
 class TaskView;
-class OnDemandSamplePool;
 class AcceptanceProgress;
+
+inline namespace MERIVO_BACKEND_NAMESPACE {
+
+class OnDemandSamplePool;
 
 struct SelectionLimits {
     float upper;
@@ -69,4 +73,5 @@ void SelectMeasurementsWithoutLines(OnDemandSamplePool& pool, const SelectionLim
                                     std::span<float> settled, std::int32_t& accepted,
                                     const std::optional<SampleRange>& samplesRange = std::nullopt);
 
+}  // namespace MERIVO_BACKEND_NAMESPACE
 }  // namespace merivo

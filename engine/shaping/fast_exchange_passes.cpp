@@ -15,6 +15,7 @@
 #include "engine/shaping/pattern_shaping.h"
 
 namespace merivo {
+inline namespace MERIVO_BACKEND_NAMESPACE {
 namespace {
 
 constexpr float kLargest = std::numeric_limits<float>::max();
@@ -122,12 +123,12 @@ struct Rising {
 
     // The smallest float above the extended sum c + T, the same sum that the
     // step-by-step pass forms; nothing when no finite float lies above it.
-    static std::optional<float> Edge(float carried, long double threshold) {
-        const long double sum = static_cast<long double>(carried) + threshold;
+    static std::optional<float> Edge(float carried, Extended threshold) {
+        const Extended sum = static_cast<Extended>(carried) + threshold;
         if (!(sum < kLargest)) return std::nullopt;
-        if (sum < -static_cast<long double>(kLargest)) return -kLargest;
+        if (sum < -static_cast<Extended>(kLargest)) return -kLargest;
         const auto nearest = static_cast<float>(sum);  // in range: no overflow
-        return static_cast<long double>(nearest) > sum ? nearest : NextUp(nearest);
+        return static_cast<Extended>(nearest) > sum ? nearest : NextUp(nearest);
     }
 };
 
@@ -137,20 +138,20 @@ struct Falling {
 
     // The largest float v for which the extended sum v + T lies below c;
     // nothing when there is none.
-    static std::optional<float> Edge(float carried, long double threshold) {
-        const long double c = carried;
-        const auto below = [&](float v) { return static_cast<long double>(v) + threshold < c; };
-        const long double difference = c - threshold;
+    static std::optional<float> Edge(float carried, Extended threshold) {
+        const Extended c = carried;
+        const auto below = [&](float v) { return static_cast<Extended>(v) + threshold < c; };
+        const Extended difference = c - threshold;
         // Far inside the floats' range (every run's case), -largest is below
         // and largest is not; otherwise both are checked.
-        const long double inside = kLargest / 2;
+        const Extended inside = kLargest / 2;
         if (!(difference > -inside && difference < inside)) {
             if (!below(-kLargest)) return std::nullopt;
             if (below(kLargest)) return kLargest;
         }
         // The float nearest to c - T is at most a few steps from the edge.
-        const long double guess =
-            std::clamp(difference, -static_cast<long double>(kLargest), static_cast<long double>(kLargest));
+        const Extended guess =
+            std::clamp(difference, -static_cast<Extended>(kLargest), static_cast<Extended>(kLargest));
         float candidate = static_cast<float>(guess);
         for (int step = 0; step < 4; ++step) {
             if (below(candidate)) {
@@ -404,7 +405,7 @@ private:
 template <class Direction, template <bool> class Search>
 class TrendPass {
 public:
-    TrendPass(std::span<float> series, long double threshold)
+    TrendPass(std::span<float> series, Extended threshold)
         : series_(series),
           threshold_(threshold),
           movesStretches_(threshold == 0),
@@ -484,7 +485,7 @@ private:
     std::span<const float> Values() const { return series_; }
 
     std::span<float> series_;
-    long double threshold_;
+    Extended threshold_;
     bool movesStretches_;  // a threshold of 0, compared once rather than in the x87 unit per exchange
     std::int64_t size_;
     BlockBounds<kAtLeast, Search<kAtLeast>> bounds_;
@@ -578,8 +579,8 @@ void GatheringPass(std::span<float> series, std::int64_t begin, std::int64_t las
 // places of equal values, and equal values have equal bits unless they are -0
 // and +0; without both zeros the result is therefore the sorted series.
 template <class Direction, template <bool> class Search, class StepByStep, class Sorted>
-void FastTrendPass(std::span<float> series, long double threshold, StepByStep stepByStep, Sorted sorted) {
-    if (!(threshold >= 0) || !std::isfinite(threshold) || !AllFinite(series)) {
+void FastTrendPass(std::span<float> series, Extended threshold, StepByStep stepByStep, Sorted sorted) {
+    if (!(threshold >= 0) || !IsFinite(threshold) || !AllFinite(series)) {
         stepByStep(series, threshold);
     } else if (threshold == 0 && !HasBothZeros(series)) {
         std::sort(series.begin(), series.end(), sorted);
@@ -590,19 +591,19 @@ void FastTrendPass(std::span<float> series, long double threshold, StepByStep st
 
 }  // namespace
 
-void FastRisingTrendPass(std::span<float> series, long double threshold) {
+void FastRisingTrendPass(std::span<float> series, Extended threshold) {
     FastTrendPass<Rising, BoundTree>(series, threshold, RisingTrendPass, std::less<float>());
 }
 
-void FastFallingTrendPass(std::span<float> series, long double threshold) {
+void FastFallingTrendPass(std::span<float> series, Extended threshold) {
     FastTrendPass<Falling, BoundTree>(series, threshold, FallingTrendPass, std::greater<float>());
 }
 
-void BoundsInOrderRisingTrendPass(std::span<float> series, long double threshold) {
+void BoundsInOrderRisingTrendPass(std::span<float> series, Extended threshold) {
     FastTrendPass<Rising, BoundsInOrder>(series, threshold, RisingTrendPass, std::less<float>());
 }
 
-void BoundsInOrderFallingTrendPass(std::span<float> series, long double threshold) {
+void BoundsInOrderFallingTrendPass(std::span<float> series, Extended threshold) {
     FastTrendPass<Falling, BoundsInOrder>(series, threshold, FallingTrendPass, std::greater<float>());
 }
 
@@ -614,4 +615,5 @@ void FastLowHighBlocksPasses(std::span<float> series, float lowerSplitLine, floa
     GatheringPass(series, start, n - 1, [upperSplitLine](float v) { return v > upperSplitLine; });
 }
 
+}  // namespace MERIVO_BACKEND_NAMESPACE
 }  // namespace merivo

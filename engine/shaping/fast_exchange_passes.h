@@ -28,18 +28,21 @@
 
 #include <span>
 
+#include "engine/fpu/extended.h"
 #include "engine/internal.h"
 
 namespace merivo {
+inline namespace MERIVO_BACKEND_NAMESPACE {
 
-void FastRisingTrendPass(std::span<float> series, long double threshold);
-void FastFallingTrendPass(std::span<float> series, long double threshold);
+void FastRisingTrendPass(std::span<float> series, Extended threshold);
+void FastFallingTrendPass(std::span<float> series, Extended threshold);
 void FastLowHighBlocksPasses(std::span<float> series, float lowerSplitLine, float upperSplitLine);
 
 // The same trend passes with the block bounds searched in order (n / 64 of
 // them per search, quadratic in n): the fast passes before the tree, kept to
 // check and time the tree against.
-void BoundsInOrderRisingTrendPass(std::span<float> series, long double threshold);
-void BoundsInOrderFallingTrendPass(std::span<float> series, long double threshold);
+void BoundsInOrderRisingTrendPass(std::span<float> series, Extended threshold);
+void BoundsInOrderFallingTrendPass(std::span<float> series, Extended threshold);
 
+}  // namespace MERIVO_BACKEND_NAMESPACE
 }  // namespace merivo

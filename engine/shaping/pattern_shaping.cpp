@@ -4,6 +4,7 @@
 #include "engine/shaping/fast_exchange_passes.h"
 
 namespace merivo {
+inline namespace MERIVO_BACKEND_NAMESPACE {
 namespace {
 
 void Exchange(std::span<float> series, std::int64_t p, std::int64_t q) {
@@ -14,15 +15,15 @@ void Exchange(std::span<float> series, std::int64_t p, std::int64_t q) {
 }
 
 float SplitLine(float upper, float lower, int sevenths) {
-    constexpr long double kOneSeventh = 1.0L / 7.0L;
-    const long double u = upper;
+    const Extended kOneSeventh = Extended(1) / 7;
+    const Extended u = upper;
     return static_cast<float>((u - lower) * sevenths * kOneSeventh + lower);
 }
 
 // The passes of one way of shaping.
 struct ExchangePasses {
-    void (*risingTrend)(std::span<float> series, long double threshold);
-    void (*fallingTrend)(std::span<float> series, long double threshold);
+    void (*risingTrend)(std::span<float> series, Extended threshold);
+    void (*fallingTrend)(std::span<float> series, Extended threshold);
     void (*lowHighBlocks)(std::span<float> series, float lowerSplitLine, float upperSplitLine);
 };
 
@@ -31,15 +32,15 @@ constexpr ExchangePasses kFastPasses{FastRisingTrendPass, FastFallingTrendPass, 
 
 }  // namespace
 
-long double TrendThreshold(float upper, float lower, float defectFraction) {
-    const long double u = upper;
+Extended TrendThreshold(float upper, float lower, float defectFraction) {
+    const Extended u = upper;
     return (u - lower) * defectFraction * 6;
 }
 
 float LowerSplitLine(float upper, float lower) { return SplitLine(upper, lower, 3); }
 float UpperSplitLine(float upper, float lower) { return SplitLine(upper, lower, 4); }
 
-void RisingTrendPass(std::span<float> series, long double threshold) {
+void RisingTrendPass(std::span<float> series, Extended threshold) {
     const auto n = static_cast<std::int64_t>(series.size());
     for (std::int64_t i = 0; i < n; ++i) {
         for (std::int64_t j = 0; j < n; ++j) {
@@ -48,7 +49,7 @@ void RisingTrendPass(std::span<float> series, long double threshold) {
     }
 }
 
-void FallingTrendPass(std::span<float> series, long double threshold) {
+void FallingTrendPass(std::span<float> series, Extended threshold) {
     const auto n = static_cast<std::int64_t>(series.size());
     for (std::int64_t i = 0; i < n; ++i) {
         for (std::int64_t j = 0; j < n; ++j) {
@@ -68,7 +69,7 @@ std::int64_t HighGatheringStart(std::span<const float> series, float lowerSplitL
             lowBlockFound = true;
         }
     }
-    return lowBlockFound ? static_cast<std::int64_t>(lowBlockEnd + 1.0L) : 0;
+    return lowBlockFound ? static_cast<std::int64_t>(Extended(lowBlockEnd) + 1) : 0;
 }
 
 void LowHighBlocksPasses(std::span<float> series, float lowerSplitLine, float upperSplitLine) {
@@ -104,4 +105,5 @@ void ShapeStudiedSeries(std::span<float> studied, ShapingPattern pattern, float 
     }
 }
 
+}  // namespace MERIVO_BACKEND_NAMESPACE
 }  // namespace merivo

@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/fpu/extended.h"
 #include "engine/internal.h"
 #include "merivo/task.h"
 
 namespace merivo {
+inline namespace MERIVO_BACKEND_NAMESPACE {
 
 // The constants of the exchange passes, derived from the run's limits.
-long double TrendThreshold(float upper, float lower, float defectFraction);
+Extended TrendThreshold(float upper, float lower, float defectFraction);
 float LowerSplitLine(float upper, float lower);
 float UpperSplitLine(float upper, float lower);
 
@@ -20,8 +22,8 @@ void ShapeStudiedSeries(std::span<float> studied, ShapingPattern pattern, float 
                         float defectFraction, ShapingStrategy strategy);
 
 // The individual passes, exposed for the faster variants to be checked against.
-void RisingTrendPass(std::span<float> series, long double threshold);
-void FallingTrendPass(std::span<float> series, long double threshold);
+void RisingTrendPass(std::span<float> series, Extended threshold);
+void FallingTrendPass(std::span<float> series, Extended threshold);
 void LowHighBlocksPasses(std::span<float> series, float lowerSplitLine, float upperSplitLine);
 
 // Where the gathering of high values starts once the low values are gathered:
@@ -29,4 +31,5 @@ void LowHighBlocksPasses(std::span<float> series, float lowerSplitLine, float up
 // or the front when there is none.
 std::int64_t HighGatheringStart(std::span<const float> series, float lowerSplitLine);
 
+}  // namespace MERIVO_BACKEND_NAMESPACE
 }  // namespace merivo

@@ -2,9 +2,11 @@
 
 #include <span>
 
+#include "engine/fpu/extended.h"
 #include "engine/internal.h"
 
 namespace merivo {
+inline namespace MERIVO_BACKEND_NAMESPACE {
 
 struct MeanAndVariance {
     float SettledMean;
@@ -15,4 +17,5 @@ struct MeanAndVariance {
 // the variance uses the stored single-precision mean and divides by n - 1.
 MeanAndVariance ComputeMeanAndVariance(std::span<const float> settled);
 
+}  // namespace MERIVO_BACKEND_NAMESPACE
 }  // namespace merivo

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <bit>
-#include <cstring>
 
 #include "engine/text/big_unsigned.h"
 
@@ -33,15 +32,10 @@ struct BinaryValue {
     int exponent;
 };
 
-BinaryValue BinaryValueOf(long double value) {
-    // The x87 format: a 64-bit significand with its integer bit, then the
-    // sign and the 15-bit biased exponent. A biased exponent of 0 (denormal)
-    // scales like 1.
-    std::uint64_t significand = 0;
-    std::uint16_t signAndExponent = 0;
-    std::memcpy(&significand, &value, sizeof significand);
-    std::memcpy(&signAndExponent, reinterpret_cast<const char*>(&value) + sizeof significand, sizeof signAndExponent);
-    const int biased = signAndExponent & 0x7FFF;
+BinaryValue BinaryValueOf(const ExtendedBits& value) {
+    // A biased exponent of 0 (denormal) scales like 1.
+    std::uint64_t significand = value.significand;
+    const int biased = value.BiasedExponent();
     int exponent = (biased == 0 ? 1 : biased) - 16383 - 63;
     const int zeros = std::countr_zero(significand);
     significand >>= zeros;
@@ -169,7 +163,7 @@ Quotient DropOneDigit(const Quotient& q) {
 
 }  // namespace
 
-SignificantDigits RoundToSignificantDigits(long double value) {
+SignificantDigits RoundToSignificantDigits(const ExtendedBits& value) {
     const BinaryValue v = BinaryValueOf(value);
     // 2^top <= |v| < 2^(top + 1), so E is floor(top * log10(2)) + 1 or one more.
     const std::int64_t top = static_cast<int>(std::bit_width(v.significand)) - 1 + v.exponent;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/fpu/extended_bits.h"
 #include "engine/internal.h"
 
 namespace merivo {
@@ -18,6 +19,6 @@ struct SignificantDigits {
 
 // For a finite, non-zero value. Computed exactly with whole numbers from the
 // value's significand and binary exponent: no floating-point operation.
-SignificantDigits RoundToSignificantDigits(long double value);
+SignificantDigits RoundToSignificantDigits(const ExtendedBits& value);
 
 }  // namespace merivo

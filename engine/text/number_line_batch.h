@@ -26,7 +26,7 @@ public:
     NumberLineBatch(TaskView& view, std::string_view decimalSeparator)
         : view_(view), decimalSeparator_(decimalSeparator) {}
 
-    void Add(long double value) {
+    void Add(float value) {
         AppendNumberText(lines_.Buffer(), value, decimalSeparator_);
         lines_.EndLine();
         if (lines_.Size() == kLines) Flush();

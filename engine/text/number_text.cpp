@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/fpu/x87_decimal_reading.h"
 #include "engine/text/hex_digit.h"
+#include "engine/text/real_number_syntax.h"
 #include "engine/text/utf8.h"
 #include "merivo/task_error.h"
 #include "merivo/windows1251.h"
@@ -69,9 +69,6 @@ std::int32_t ReadWholeNumber(std::string_view text) {
     throw TaskError("'" + std::string(text) + "' is not a valid integer value");
 }
 
-namespace {
-
-// Checks the syntax and rewrites the number with a full stop for strtold.
 std::optional<std::string> CanonicalRealText(std::string_view text, std::string_view separator) {
     std::size_t begin = 0;
     std::size_t end = text.size();
@@ -110,21 +107,6 @@ std::optional<std::string> CanonicalRealText(std::string_view text, std::string_
     }
     if (pos != body.size()) return std::nullopt;
     return canonical;
-}
-
-}  // namespace
-
-long double ReadRealNumber(std::string_view text, std::string_view decimalSeparator) {
-    const auto canonical = CanonicalRealText(text, decimalSeparator);
-    if (canonical) {
-        // strtold rounds correctly; every text a run reads this way is a whole
-        // number and converts exactly. A value beyond the extended range is an
-        // overflow, a failure; one too close to zero for it is no failure and
-        // reads as the nearest subnormal value or as zero.
-        const long double value = ReadX87LongDouble(*canonical);
-        if (std::isfinite(value)) return value;
-    }
-    throw TaskError(kNotARealNumber, {std::string(text)});
 }
 
 std::optional<SeparatorFault> FindDecimalSeparatorFault(std::string_view separator) {

@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/fpu/soft_extended.h"
 #include "engine/text/big_unsigned.h"
 #include "engine/text/decimal_rounding.h"
+#include "engine/text/extended_number_text.h"
 #include "merivo/number_text.h"
 
 namespace merivo {
@@ -122,30 +124,40 @@ constexpr std::size_t kRoom = 24 + 16;
 
 }  // namespace
 
-void AppendNumberText(std::string& out, long double value, std::string_view decimalSeparator) {
-    if (value == 0) {
+void AppendExtendedNumberText(std::string& out, const ExtendedBits& value, std::string_view decimalSeparator) {
+    if (value.IsZero()) {
         out += '0';
         return;
     }
-    if (std::isnan(value)) {
+    if (value.IsNan()) {
         out += "NAN";
         return;
     }
-    if (std::isinf(value)) {
-        out += value < 0 ? "-INF" : "INF";
+    if (value.IsInfinite()) {
+        out += value.Negative() ? "-INF" : "INF";
         return;
     }
     const SignificantDigits digits = RoundToSignificantDigits(value);
     const std::size_t start = out.size();
     out.resize(start + kRoom + decimalSeparator.size());
     char* text = out.data() + start;
-    if (value < 0) *text++ = '-';
+    if (value.Negative()) *text++ = '-';
     out.resize(static_cast<std::size_t>(WriteText(text, digits, decimalSeparator) - out.data()));
 }
 
-std::string FormatNumberText(long double value, std::string_view decimalSeparator) {
+void AppendNumberText(std::string& out, double value, std::string_view decimalSeparator) {
+    AppendExtendedNumberText(out, SoftExtended(value).Bits(), decimalSeparator);
+}
+
+std::string FormatNumberText(double value, std::string_view decimalSeparator) {
     std::string text;
     AppendNumberText(text, value, decimalSeparator);
+    return text;
+}
+
+std::string FormatExtendedNumberText(const ExtendedBits& value, std::string_view decimalSeparator) {
+    std::string text;
+    AppendExtendedNumberText(text, value, decimalSeparator);
     return text;
 }
 

@@ -1,6 +1,6 @@
 #include "engine/text/reference_number_text.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -53,11 +53,10 @@ struct ExactDecimal {
     int exponent;
 };
 
-ExactDecimal ExactDecimalOf(long double value) {
-    int binaryExponent = 0;
-    const long double fraction = std::frexp(value, &binaryExponent);  // value = fraction * 2^exp
-    const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-    int shift = binaryExponent - 64;  // value = significand * 2^shift
+ExactDecimal ExactDecimalOf(const ExtendedBits& value) {
+    // |value| = significand * 2^shift; a denormal's exponent field of 0 scales like 1.
+    const std::uint64_t significand = value.significand;
+    int shift = std::max(value.BiasedExponent(), 1) - ExtendedBits::kExponentBias - 63;
     DecimalBigInt number(significand);
     int decimalShift = 0;  // value = number * 10^decimalShift
     // Powers are applied in the largest steps a limb product can hold.
@@ -102,12 +101,12 @@ void RoundDigits(ExactDecimal& number, std::size_t count, bool tiesToEven) {
 
 }  // namespace
 
-std::string ReferenceNumberText(long double value, std::string_view decimalSeparator) {
-    if (value == 0) return "0";
-    if (std::isnan(value)) return "NAN";
-    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+std::string ReferenceNumberText(const ExtendedBits& value, std::string_view decimalSeparator) {
+    if (value.IsZero()) return "0";
+    if (value.IsNan()) return "NAN";
+    if (value.IsInfinite()) return value.Negative() ? "-INF" : "INF";
 
-    ExactDecimal number = ExactDecimalOf(std::fabs(value));
+    ExactDecimal number = ExactDecimalOf(value);
     RoundDigits(number, 18, true);
     RoundDigits(number, 15, false);
     const std::size_t lastNonZero = number.digits.find_last_not_of('0');
@@ -115,7 +114,7 @@ std::string ReferenceNumberText(long double value, std::string_view decimalSepar
 
     const std::string& digits = number.digits;
     const int e = number.exponent;
-    std::string text = value < 0 ? "-" : "";
+    std::string text = value.Negative() ? "-" : "";
     if (e >= -3 && e <= 15) {
         if (e >= 1) {
             const auto integerDigits = static_cast<std::size_t>(e);

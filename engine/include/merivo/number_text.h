@@ -19,20 +19,17 @@ std::optional<std::int32_t> TryReadWholeNumber(std::string_view text);
 // The taking form: throws TaskError "'<text>' is not a valid integer value".
 std::int32_t ReadWholeNumber(std::string_view text);
 
-// The message of a text that is no real number, with the text for %1.
+// The message of a text that is no real number, with the text for %1 (the
+// real-number reading's failure, engine/text/real_number_reading.h).
 inline constexpr const char kNotARealNumber[] = "'%1' is not a valid floating point value";
 
-// Blanks around an optional sign, decimal digits with at most one separator,
-// and an optional exponent. Throws TaskError kNotARealNumber
-// ("'<text>' is not a valid floating point value") otherwise.
-long double ReadRealNumber(std::string_view text, std::string_view decimalSeparator);
-
 // At most 15 significant digits, taken from the value first rounded to 18
-// digits; fixed notation for magnitudes from 1E-4 up to below 1E15.
-std::string FormatNumberText(long double value, std::string_view decimalSeparator);
+// digits; fixed notation for magnitudes from 1E-4 up to below 1E15. Every
+// number of a run is single precision, widened exactly.
+std::string FormatNumberText(double value, std::string_view decimalSeparator);
 
 // The same text appended to `out`: a list of texts grows in one buffer.
-void AppendNumberText(std::string& out, long double value, std::string_view decimalSeparator);
+void AppendNumberText(std::string& out, double value, std::string_view decimalSeparator);
 
 // Why a text cannot separate the integer and fraction digits, if it cannot.
 // A separator is one character, one that the saved lists' code page

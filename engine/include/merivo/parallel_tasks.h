@@ -1,7 +1,7 @@
 #pragma once
 
 // Work shared out among the CPUs a process may use. Every thread works in the
-// run's x87 state (the calling thread in its own, which a run has set); the
+// run's floating-point state (the calling thread in its own, which a run has set); the
 // floating-point flags that the other threads raised are raised on the
 // calling thread before these return, as if it had done all the work itself.
 // The first exception that any piece of work throws is rethrown on the

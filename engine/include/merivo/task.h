@@ -4,9 +4,11 @@
 // the window it reads them from and writes its results to, and the run itself.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "merivo/arithmetic_backend.h"
 #include "merivo/control_operation.h"
 #include "merivo/line_texts.h"
 #include "merivo/shared_sample_factors.h"
@@ -151,6 +153,10 @@ struct RunOptions {
     // them), read by a run whose samples are computed on demand; none: the
     // run computes every factor itself.
     SharedSampleFactors* sharedFactors = nullptr;
+    // The arithmetic the run computes with, the build's default unless
+    // given; both give the same bits (see merivo/arithmetic_backend.h). One
+    // this build does not hold is a failure of the run.
+    std::optional<ArithmeticBackend> arithmetic = std::nullopt;
 };
 
 // Runs the Start command against the view. Input errors are reported through

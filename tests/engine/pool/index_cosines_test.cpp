@@ -6,52 +6,54 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "engine/fpu/x87.h"
+#include "engine/fpu/extended.h"
+#include "engine/fpu/floating_point_environment.h"
 #include "engine/pool/sample_pool.h"
+#include "merivo/task_error.h"
+#include "pool/computable.h"
 #include "same_bits.h"
 
 namespace merivo {
 namespace {
 
+using testing_support::Computable;
 using testing_support::SameBits;
 
-bool SameExtended(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+ExtendedBits CosineBits(std::int32_t index) { return CosineOfIndex(index).Bits(); }
 
 TEST(IndexCosines, EachChunkHoldsTheUnitsCosineOfItsIndexesForEveryThread) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     IndexCosines cosines;
     constexpr std::int32_t kLast = IndexCosines::kLimit / IndexCosines::kChunk - 1;
     // The threads that ask for a chunk at once all get the one computed.
-    std::vector<const long double*> seen(6);
+    std::vector<const ExtendedBits*> seen(6);
     std::vector<std::thread> threads;
     for (std::size_t k = 0; k < seen.size(); ++k) {
         threads.emplace_back([&, k] {
-            const X87RunEnvironment environment;
-            seen[k] = cosines.Chunk(kLast).data();
+            const RunEnvironment environment;
+            seen[k] = cosines.Chunk(kLast, &CosineBits).data();
         });
     }
     for (std::thread& thread : threads) thread.join();
-    for (const long double* chunk : seen) EXPECT_EQ(chunk, seen.front());
+    for (const ExtendedBits* chunk : seen) EXPECT_EQ(chunk, seen.front());
 
     for (const std::int32_t number : {0, 1, kLast}) {
-        const std::span<const long double> chunk = cosines.Chunk(number);
+        const std::span<const ExtendedBits> chunk = cosines.Chunk(number, &CosineBits);
         ASSERT_EQ(chunk.size(), static_cast<std::size_t>(IndexCosines::kChunk));
         for (std::int32_t k = 0; k < IndexCosines::kChunk; ++k) {
             const std::int32_t index = number * IndexCosines::kChunk + k;
-            ASSERT_TRUE(SameExtended(chunk[static_cast<std::size_t>(k)], X87Cosine(static_cast<double>(index))))
-                << index;
+            ASSERT_EQ(chunk[static_cast<std::size_t>(k)], CosineOfIndex(index).Bits()) << index;
         }
     }
 }
 
 TEST(IndexCosines, SamplesWithTheKeptCosinesAreTheSameBitsAcrossChunksAndPastTheLimit) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     IndexCosines cosines;
     const PhaseConstants phase = PhaseConstantsFor(ControlOperationNumber::First());
     struct Range {
@@ -68,6 +70,10 @@ TEST(IndexCosines, SamplesWithTheKeptCosinesAreTheSameBitsAcrossChunksAndPastThe
     for (const Range& range : ranges) {
         std::vector<float> plain(static_cast<std::size_t>(range.size));
         std::vector<float> shared(plain.size());
+        if (!Computable(range.first, range.size)) {
+            EXPECT_THROW(ComputeSamples(range.first, shared, 2416005272u, phase, 100.0f, &cosines), TaskError);
+            continue;
+        }
         ComputeSamples(range.first, plain, 2416005272u, phase, 100.0f);
         ComputeSamples(range.first, shared, 2416005272u, phase, 100.0f, &cosines);
         EXPECT_TRUE(SameBits(shared, plain)) << "from " << range.first;
