@@ -38,7 +38,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/fpu/x87.h"
+#include "engine/fpu/floating_point_environment.h"
+#include "engine/fpu/soft_extended.h"
 #include "engine/limits/tolerance_limits.h"
 #include "engine/pool/index_cosines.h"
 #include "engine/pool/on_demand_pool.h"
@@ -81,7 +82,7 @@ struct Limits {
 
 Limits RunLimits(std::int64_t count, int defectPercent) {
     const ToleranceLimits limits = ComputeToleranceLimits(kNominal, false, 0, 0);
-    const float defects = ComputeDefectCount(static_cast<long double>(count), defectPercent);
+    const float defects = ComputeDefectCount(Extended(count), defectPercent);
     return {limits, static_cast<std::int32_t>(count - static_cast<std::int64_t>(defects)),
             ComputeDefectFraction(defectPercent)};
 }
@@ -89,7 +90,7 @@ Limits RunLimits(std::int64_t count, int defectPercent) {
 // The studied series of a run of `count` measurements with control operation
 // `operation`, as the selection leaves it.
 std::vector<float> StudiedSeries(std::int64_t count, int operation, int defectPercent) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     const Limits l = RunLimits(count, defectPercent);
     OnDemandSamplePool pool(OperationNumbered(operation), kSeed, kNominal,
                             static_cast<std::int32_t>(count * SamplesPerMeasurement));
@@ -102,7 +103,7 @@ std::vector<float> StudiedSeries(std::int64_t count, int operation, int defectPe
 // --- Samples. ---
 
 void SampleAlone(benchmark::State& state) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     const PhaseConstants phase = PhaseConstantsFor(OperationNumbered(1));
     std::int32_t index = 0;
     for (auto _ : state) {
@@ -132,7 +133,7 @@ void SamplesWithSharedCosines(benchmark::State& state) {
 }
 
 void SamplesInABlock(benchmark::State& state) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     const PhaseConstants phase = PhaseConstantsFor(OperationNumbered(1));
     std::vector<float> block(4096);
     std::int32_t first = 0;
@@ -147,7 +148,7 @@ void SamplesInABlock(benchmark::State& state) {
 // --- The whole pool. ---
 
 void FillSerial(benchmark::State& state, std::int64_t count) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     NullView view;
     SamplePool pool(static_cast<std::int32_t>(count * SamplesPerMeasurement));
     for (auto _ : state) {
@@ -160,7 +161,7 @@ void FillSerial(benchmark::State& state, std::int64_t count) {
 }
 
 void FillParallel(benchmark::State& state, std::int64_t count) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     NullView view;
     SamplePool pool(static_cast<std::int32_t>(count * SamplesPerMeasurement));
     for (auto _ : state) {
@@ -175,7 +176,7 @@ void FillParallel(benchmark::State& state, std::int64_t count) {
 // The parallel fill's blocks on the calling thread alone: what the shared
 // factors save, apart from the threads.
 void FillBlocksOneThread(benchmark::State& state, std::int64_t count) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     SamplePool pool(static_cast<std::int32_t>(count * SamplesPerMeasurement));
     for (auto _ : state) {
         FillSampleRange(PhaseConstantsFor(OperationNumbered(1)), kSeed, kNominal, 0, pool.Entries(), 1);
@@ -187,7 +188,7 @@ void FillBlocksOneThread(benchmark::State& state, std::int64_t count) {
 // --- The selection. ---
 
 void SelectFromPool(benchmark::State& state, std::int64_t count) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     const Limits l = RunLimits(count, kDefectPercent);
     SamplePool pool(static_cast<std::int32_t>(count * SamplesPerMeasurement));
     FillSamplePoolParallel(OperationNumbered(1), kSeed, kNominal, pool.Entries(), ProgressInterval, {});
@@ -215,7 +216,7 @@ std::int64_t CandidatesRead(std::int64_t count) {
 }
 
 void SelectOnDemand(benchmark::State& state, std::int64_t count) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     const Limits l = RunLimits(count, kDefectPercent);
     state.counters["samples_read"] = static_cast<double>(CandidatesRead(count));
     std::vector<float> studied(static_cast<std::size_t>(count)), settled(static_cast<std::size_t>(count));
@@ -236,7 +237,7 @@ void SelectOnDemand(benchmark::State& state, std::int64_t count) {
 void ShapeSeries(benchmark::State& state, std::int64_t count, int operation, int defectPercent, bool fast) {
     const std::vector<float> input = StudiedSeries(count, operation, defectPercent);
     const Limits l = RunLimits(count, defectPercent);
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     std::vector<float> series;
     for (auto _ : state) {
         series = input;
@@ -252,9 +253,9 @@ void ShapeSeries(benchmark::State& state, std::int64_t count, int operation, int
 void TrendSearch(benchmark::State& state, std::int64_t count, int operation, bool tree) {
     const std::vector<float> input = StudiedSeries(count, operation, kDefectPercent);
     const Limits l = RunLimits(count, kDefectPercent);
-    X87RunEnvironment fpu;
-    const long double threshold = TrendThreshold(l.limits.upper, l.limits.lower, l.defectFraction);
-    using Pass = void (*)(std::span<float>, long double);
+    RunEnvironment fpu;
+    const Extended threshold = TrendThreshold(l.limits.upper, l.limits.lower, l.defectFraction);
+    using Pass = void (*)(std::span<float>, Extended);
     const Pass pass = operation == 2 ? (tree ? FastRisingTrendPass : BoundsInOrderRisingTrendPass)
                                      : (tree ? FastFallingTrendPass : BoundsInOrderFallingTrendPass);
     const Pass other = operation == 2 ? (tree ? BoundsInOrderRisingTrendPass : FastRisingTrendPass)
@@ -277,7 +278,7 @@ void TrendSearch(benchmark::State& state, std::int64_t count, int operation, boo
 // The texts of a run's values: the settled values of 4096 measurements, and
 // random float bit patterns (every magnitude, NaNs and infinities among them).
 std::vector<float> RunValues() {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     const Limits l = RunLimits(4096, kDefectPercent);
     OnDemandSamplePool pool(OperationNumbered(1), kSeed, kNominal, 4096 * SamplesPerMeasurement);
     std::vector<float> studied(4096), settled(4096);
@@ -293,9 +294,14 @@ std::vector<float> RandomFloats() {
     return values;
 }
 
-template <std::string (*Format)(long double, std::string_view)>
+// The reference from the value's bits, as the public routine takes them.
+std::string ReferenceText(double value, std::string_view separator) {
+    return ReferenceNumberText(SoftExtended(value).Bits(), separator);
+}
+
+template <std::string (*Format)(double, std::string_view)>
 void NumberText(benchmark::State& state, const std::vector<float>& values) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     std::size_t k = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(Format(values[k], "."));
@@ -306,7 +312,7 @@ void NumberText(benchmark::State& state, const std::vector<float>& values) {
 
 // The texts appended to one buffer, as a run's lists are written.
 void NumberTextAppended(benchmark::State& state, const std::vector<float>& values) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     std::string buffer;
     std::size_t k = 0;
     for (auto _ : state) {
@@ -438,11 +444,10 @@ void Register() {
     }
     static const std::vector<float> runValues = RunValues();
     static const std::vector<float> randomFloats = RandomFloats();
-    benchmark::RegisterBenchmark("number_text/straightforward", NumberText<ReferenceNumberText>, runValues);
+    benchmark::RegisterBenchmark("number_text/straightforward", NumberText<ReferenceText>, runValues);
     benchmark::RegisterBenchmark("number_text/fast", NumberText<FormatNumberText>, runValues);
     benchmark::RegisterBenchmark("number_text/appended", NumberTextAppended, runValues);
-    benchmark::RegisterBenchmark("number_text-random-bits/straightforward", NumberText<ReferenceNumberText>,
-                                 randomFloats);
+    benchmark::RegisterBenchmark("number_text-random-bits/straightforward", NumberText<ReferenceText>, randomFloats);
     benchmark::RegisterBenchmark("number_text-random-bits/fast", NumberText<FormatNumberText>, randomFloats);
     for (const int operation : {1, 2}) {
         for (const std::int64_t n : kCounts) {

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/fpu/soft_extended.h"
 #include "engine/text/reference_number_text.h"
 #include "merivo/number_text.h"
 
@@ -29,14 +30,14 @@ namespace {
 std::atomic<std::uint64_t> differences{0};
 std::mutex printing;
 
-void Compare(long double value) {
+void Compare(double value) {
     for (const char* separator : {".", ","}) {
         const std::string fast = merivo::FormatNumberText(value, separator);
-        const std::string reference = merivo::ReferenceNumberText(value, separator);
+        const std::string reference = merivo::ReferenceNumberText(merivo::SoftExtended(value).Bits(), separator);
         if (fast == reference) continue;
         if (differences.fetch_add(1) < 20) {
             const std::lock_guard<std::mutex> lock(printing);
-            std::printf("DIFFERENT %La: %s instead of %s\n", value, fast.c_str(), reference.c_str());
+            std::printf("DIFFERENT %a: %s instead of %s\n", value, fast.c_str(), reference.c_str());
         }
     }
 }

@@ -26,8 +26,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/report.h"
+#include "engine/fpu/floating_point_environment.h"
 #include "engine/fpu/shielded_view.h"
-#include "engine/fpu/x87.h"
 #include "engine/text/number_line_batch.h"
 #include "engine/text/parallel_number_lines.h"
 #include "merivo/batch/headless_task_view.h"
@@ -50,7 +50,7 @@ std::vector<float> RunLikeValues(std::int64_t count) {
 
 void LinesOneByOne(benchmark::State& state, std::int64_t count) {
     const std::vector<float> values = RunLikeValues(count);
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     for (auto _ : state) {
         batch::HeadlessTaskView window(TaskFields{}, ".");
         ShieldedView view(window);
@@ -62,7 +62,7 @@ void LinesOneByOne(benchmark::State& state, std::int64_t count) {
 
 void LinesInBatches(benchmark::State& state, std::int64_t count) {
     const std::vector<float> values = RunLikeValues(count);
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     for (auto _ : state) {
         batch::HeadlessTaskView window(TaskFields{}, ".");
         ShieldedView view(window);
@@ -94,7 +94,7 @@ protected:
 };
 
 batch::RunRecord RecordOf(std::int64_t count) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     batch::RunRecord record;
     record.seed = 1;
     for (const float value : RunLikeValues(count)) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/text/extended_number_text.h"
+#include "engine/text/real_number_reading.h"
 #include "fuzz_check.h"
 #include "merivo/number_text.h"
 #include "merivo/task_error.h"
@@ -21,21 +23,21 @@ using merivo::fuzzing::Require;
 
 // A value the program wrote reads back as the same value, and is then
 // written as the same text.
-void CheckWrittenTextReadsBack(long double value, std::string_view separator, std::string_view input) {
-    const std::string written = merivo::FormatNumberText(value, separator);
-    long double again = 0;
+void CheckWrittenTextReadsBack(merivo::Extended value, std::string_view separator, std::string_view input) {
+    const std::string written = merivo::FormatExtendedNumberText(value.Bits(), separator);
+    merivo::Extended again = 0;
     try {
         again = merivo::ReadRealNumber(written, separator);
     } catch (const merivo::TaskError&) {
         Require(false, "the program reads the text it wrote for a value", input);
     }
-    Require(merivo::FormatNumberText(again, separator) == written, "a written text read back is written the same",
-            input);
+    Require(merivo::FormatExtendedNumberText(again.Bits(), separator) == written,
+            "a written text read back is written the same", input);
 }
 
 // Every number of a task is single precision: its text gives it back exactly.
-void CheckSinglePrecisionRoundTrip(long double value, std::string_view separator, std::string_view input) {
-    if (!(std::fabs(value) <= FLT_MAX)) return;
+void CheckSinglePrecisionRoundTrip(merivo::Extended value, std::string_view separator, std::string_view input) {
+    if (!(Abs(value) <= FLT_MAX)) return;
     const auto single = static_cast<float>(value);
     const std::string written = merivo::FormatNumberText(single, separator);
     const auto again = static_cast<float>(merivo::ReadRealNumber(written, separator));
@@ -43,7 +45,7 @@ void CheckSinglePrecisionRoundTrip(long double value, std::string_view separator
 }
 
 void CheckWithSeparator(std::string_view text, std::string_view separator) {
-    long double value = 0;
+    merivo::Extended value = 0;
     try {
         value = merivo::ReadRealNumber(text, separator);
     } catch (const merivo::TaskError& error) {
@@ -51,7 +53,7 @@ void CheckWithSeparator(std::string_view text, std::string_view separator) {
                 "the failure names the text", text);
         return;
     }
-    Require(std::isfinite(value), "a reading gives a finite value", text);
+    Require(IsFinite(value), "a reading gives a finite value", text);
     CheckWrittenTextReadsBack(value, separator, text);
     CheckSinglePrecisionRoundTrip(value, separator, text);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/text/real_number_reading.h"
 #include "fuzz_check.h"
 #include "merivo/number_text.h"
 #include "merivo/task_error.h"
@@ -41,7 +42,7 @@ void CheckValueReadsBack(std::string_view text, std::int32_t value) {
 
     // A whole number in decimal digits reads as the same real number.
     if (text.find_first_of("$xX") == std::string_view::npos) {
-        Require(merivo::ReadRealNumber(text, ".") == static_cast<long double>(value),
+        Require(merivo::ReadRealNumber(text, ".") == merivo::Extended(value),
                 "a decimal whole number reads as the same real number", text);
     }
 }

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/fpu/floating_point_environment.h"
+#include "engine/fpu/has_x87.h"
+#if MERIVO_HAS_X87
 #include "engine/fpu/x87.h"
+#endif
 
 namespace merivo {
 namespace {
@@ -64,17 +68,18 @@ TEST(ComplementaryErrorFunction, IsContinuousWhereTheMethodsMeet) {
     EXPECT_LE(std::fabs(ComplementaryErrorFunction(1.0) - expected), 2 * ulp);
 }
 
+#if MERIVO_HAS_X87
 // The caller's x87 control word (53-bit precision, rounding upward) changes
 // no bit of the result and is the caller's again afterwards.
 TEST(ComplementaryErrorFunction, SameBitsWhateverTheCallersControlWord) {
     const double arguments[] = {-2.5, 0.3, 0.99, 1.0, 1.7, 4.2, 12.0, 26.5};
     double plain[std::size(arguments)];
     {
-        X87RunEnvironment fpu;
+        RunEnvironment fpu;
         for (std::size_t k = 0; k < std::size(arguments); ++k) plain[k] = ComplementaryErrorFunction(arguments[k]);
     }
     const std::uint16_t before = ReadX87ControlWord();
-    const auto doubleUpward = static_cast<std::uint16_t>((X87RunEnvironment::kControlWord & ~0x0F00) | 0x0A00);
+    const auto doubleUpward = static_cast<std::uint16_t>((kX87RunControlWord & ~0x0F00) | 0x0A00);
     WriteX87ControlWord(doubleUpward);
     double shifted[std::size(arguments)];
     for (std::size_t k = 0; k < std::size(arguments); ++k) shifted[k] = ComplementaryErrorFunction(arguments[k]);
@@ -85,6 +90,7 @@ TEST(ComplementaryErrorFunction, SameBitsWhateverTheCallersControlWord) {
         EXPECT_EQ(std::bit_cast<std::uint64_t>(shifted[k]), std::bit_cast<std::uint64_t>(plain[k])) << arguments[k];
     }
 }
+#endif
 
 }  // namespace
 }  // namespace merivo

@@ -14,6 +14,7 @@
 #include "merivo/task_error.h"
 
 #if MERIVO_TEST_X87
+#include "engine/fpu/floating_point_environment.h"
 #include "engine/fpu/x87_extended.h"
 #endif
 
@@ -84,7 +85,7 @@ TEST(BuiltInCosineCorrections, BeyondTheListIsAFailureThatNamesTheLimit) {
 
 #if MERIVO_TEST_X87
 TEST(BuiltInCosineCorrections, GiveThisUnitsCosineOfTheFirstIndexes) {
-    const X87RunEnvironment unit;
+    const RunEnvironment unit;
     int differences = 0;
     for (std::int32_t i = 0; i < (1 << 17); ++i) {
         if (SoftCosineOfIndex(i).Bits() != X87ExtendedCosine(i).Bits() && ++differences <= 10) {

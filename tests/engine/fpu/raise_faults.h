@@ -1,19 +1,22 @@
 #pragma once
 
+#include <cfenv>
+
+#include "engine/fpu/soft_fault_flags.h"
+
 namespace merivo::testing_support {
 
-// Raise the floating-point flags of an overflow and of an invalid operation,
-// as a faulty computation would.
+// Raise the flags of an overflow and of an invalid operation, as a faulty
+// computation would, for both arithmetics: the processor's (the x87 unit's)
+// and the portable one's.
 inline void RaiseOverflow() {
-    volatile long double huge = 1e4000L;
-    volatile float narrowed = static_cast<float>(huge);
-    (void)narrowed;
+    std::feraiseexcept(FE_OVERFLOW);
+    RaiseSoftFaults(kSoftOverflow);
 }
 
 inline void RaiseInvalid() {
-    volatile long double zero = 0;
-    volatile long double nan = zero / zero;
-    (void)nan;
+    std::feraiseexcept(FE_INVALID);
+    RaiseSoftFaults(kSoftInvalid);
 }
 
 }  // namespace merivo::testing_support

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/fpu/has_x87.h"
+#if MERIVO_HAS_X87
 #include "engine/fpu/x87.h"
+#endif
 #include "fpu/raise_faults.h"
 #include "merivo/task.h"
 #include "recording_view.h"
@@ -22,6 +25,14 @@ using testing_support::OperationNumbered;
 using testing_support::RaiseInvalid;
 using testing_support::RaiseOverflow;
 
+// The window's own code may leave the x87 unit (where there is one) at
+// another precision.
+void ChangeThePrecision([[maybe_unused]] std::uint16_t controlWord) {
+#if MERIVO_HAS_X87
+    WriteX87ControlWord(controlWord);
+#endif
+}
+
 // A window whose own code raises flags while the run calls it.
 class NoisyView : public testing_support::RecordingView {
 public:
@@ -31,7 +42,7 @@ public:
     }
     void AppendSettledLine(const std::string& line) override {
         RaiseInvalid();
-        WriteX87ControlWord(0x027F);  // 53-bit precision
+        ChangeThePrecision(0x027F);  // 53-bit precision
         RecordingView::AppendSettledLine(line);
     }
 };
@@ -44,38 +55,43 @@ public:
     void AppendSettledLines(const LineTexts& lines) override {
         ++settledBatches;
         RaiseInvalid();
-        WriteX87ControlWord(0x027F);
+        ChangeThePrecision(0x027F);
         TaskView::AppendSettledLines(lines);
     }
     void AppendStudiedLines(const LineTexts& lines) override {
         RaiseOverflow();
-        WriteX87ControlWord(0x007F);  // 24-bit precision
+        ChangeThePrecision(0x007F);  // 24-bit precision
         TaskView::AppendStudiedLines(lines);
     }
 };
 
+// With either arithmetic the build holds.
 TEST(FloatingPointFaults, TheWindowsOwnFlagsDoNotFailTheRun) {
     using testing_support::RecordingView;
-    NoisyView noisy;
-    NoisyBatchView noisyBatches;
-    RecordingView quiet;
-    // 3000 measurements: the lists come in several batches.
-    for (RecordingView* view : std::initializer_list<RecordingView*>{&noisy, &noisyBatches, &quiet}) {
-        view->fields[InputField::Surname] = "a";
-        view->limitsKnown = false;
-        view->fields[InputField::DefectPercent] = "5";
-        view->fields[InputField::MeasurementCount] = "3000";
-        view->controlOperation = OperationNumbered(2);
+    for (const ArithmeticBackend backend : {ArithmeticBackend::X87, ArithmeticBackend::Portable}) {
+        if (!HasArithmeticBackend(backend)) continue;
+        const RunOptions options{.arithmetic = backend};
+        NoisyView noisy;
+        NoisyBatchView noisyBatches;
+        RecordingView quiet;
+        // 3000 measurements: the lists come in several batches.
+        for (RecordingView* view : std::initializer_list<RecordingView*>{&noisy, &noisyBatches, &quiet}) {
+            view->fields[InputField::Surname] = "a";
+            view->limitsKnown = false;
+            view->fields[InputField::DefectPercent] = "5";
+            view->fields[InputField::MeasurementCount] = "3000";
+            view->controlOperation = OperationNumbered(2);
+        }
+        RunTask(quiet, options);
+        ASSERT_EQ(quiet.settled.size(), 3000u);
+        for (RecordingView* view : std::initializer_list<RecordingView*>{&noisy, &noisyBatches}) {
+            EXPECT_NO_THROW(RunTask(*view, options)) << ArithmeticBackendName(backend);
+            EXPECT_EQ(view->settled, quiet.settled);
+            EXPECT_EQ(view->meanText, quiet.meanText);
+            EXPECT_EQ(view->studied, quiet.studied);
+        }
+        EXPECT_GT(noisyBatches.settledBatches, 1);
     }
-    RunTask(quiet);
-    ASSERT_EQ(quiet.settled.size(), 3000u);
-    for (RecordingView* view : std::initializer_list<RecordingView*>{&noisy, &noisyBatches}) {
-        EXPECT_NO_THROW(RunTask(*view));
-        EXPECT_EQ(view->settled, quiet.settled);
-        EXPECT_EQ(view->meanText, quiet.meanText);
-        EXPECT_EQ(view->studied, quiet.studied);
-    }
-    EXPECT_GT(noisyBatches.settledBatches, 1);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <mpfr.h>
 #endif
 #if MERIVO_TEST_X87
+#include "engine/fpu/floating_point_environment.h"
 #include "engine/fpu/x87_extended.h"
 #endif
 
@@ -109,7 +110,7 @@ TEST(SoftSineCosine, IsTheRemaindersCorrectlyRoundedSineAndCosine) {
 
 #if MERIVO_TEST_X87
 TEST(SoftSineCosine, TheUnitRoundsTheOtherWayOnlyCloseToAMidpoint) {
-    const X87RunEnvironment unit;
+    const RunEnvironment unit;
     std::mt19937_64 random(778);
     int exact = 0;
     int nearMidpoint = 0;

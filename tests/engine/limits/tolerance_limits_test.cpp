@@ -10,16 +10,16 @@ namespace {
 
 TEST(PercentFactor, IsTheSingleNearestToOneHundredth) {
     EXPECT_EQ(std::bit_cast<std::uint32_t>(PercentFactor), 0x3C23D70Au);
-    EXPECT_EQ(static_cast<long double>(PercentFactor), 0.00999999977648258209228515625L);
+    EXPECT_EQ(static_cast<double>(PercentFactor), 0.00999999977648258209228515625);
 }
 
 struct LimitsCase {
-    long double nominal;
+    double nominal;
     bool limitsKnown;
-    long double upperPercent;
-    long double lowerPercent;
-    long double upper;  // exact values of the single-precision results
-    long double lower;
+    double upperPercent;
+    double lowerPercent;
+    double upper;  // exact values of the single-precision results
+    double lower;
     friend void PrintTo(const LimitsCase& c, std::ostream* os) {
         *os << "N=" << static_cast<double>(c.nominal) << (c.limitsKnown ? " known" : " default");
     }
@@ -30,28 +30,27 @@ class ToleranceLimitsTest : public testing::TestWithParam<LimitsCase> {};
 TEST_P(ToleranceLimitsTest, WorkedExamples) {
     const auto& c = GetParam();
     const ToleranceLimits limits = ComputeToleranceLimits(c.nominal, c.limitsKnown, c.upperPercent, c.lowerPercent);
-    EXPECT_EQ(static_cast<long double>(limits.upper), c.upper);
-    EXPECT_EQ(static_cast<long double>(limits.lower), c.lower);
+    EXPECT_EQ(static_cast<double>(limits.upper), c.upper);
+    EXPECT_EQ(static_cast<double>(limits.lower), c.lower);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ToleranceLimitsTest,
                          testing::Values(LimitsCase{5, false, 0, 0, 6, 4},
-                                         LimitsCase{7, false, 0, 0, 8.3999996185302734375L, 5.599999904632568359375L},
+                                         LimitsCase{7, false, 0, 0, 8.3999996185302734375, 5.599999904632568359375},
                                          LimitsCase{100, true, 10, 5, 110, 95},
-                                         LimitsCase{1, true, 100, 100, 2, 0.000000022351741790771484375L},
+                                         LimitsCase{1, true, 100, 100, 2, 0.000000022351741790771484375},
                                          LimitsCase{-100, false, 0, 0, -120, -80}, LimitsCase{0, false, 0, 0, 0, 0},
                                          // Known limits ignore nothing: 20 and 20 percent equal the default.
-                                         LimitsCase{7, true, 20, 20, 8.3999996185302734375L,
-                                                    5.599999904632568359375L}));
+                                         LimitsCase{7, true, 20, 20, 8.3999996185302734375, 5.599999904632568359375}));
 
 TEST(ToleranceLimits, UpperDeviationIsRoundedBeforeTheSumLowerIsNot) {
     // N = 16777217 is not a single: the lower side starts from single(N) =
     // 16777216, the upper side from N itself.
     const ToleranceLimits limits = ComputeToleranceLimits(16777217, true, 1, 1);
-    const long double f = PercentFactor;
-    const long double n = 16777217;
+    const Extended f = PercentFactor;
+    const Extended n = 16777217;
     EXPECT_EQ(limits.upper, static_cast<float>(n + static_cast<float>(n * (1 * f))));
-    EXPECT_EQ(limits.lower, static_cast<float>(16777216.0L - n * (1 * f)));
+    EXPECT_EQ(limits.lower, static_cast<float>(Extended(16777216) - n * (1 * f)));
 }
 
 struct DefectCase {
@@ -72,9 +71,9 @@ TEST(DefectCount, WorkedExamples) {
 }
 
 TEST(DefectFraction, IsThePercentTimesTheFactorInSingle) {
-    EXPECT_EQ(ComputeDefectFraction(5), static_cast<float>(5.0L * 0.00999999977648258209228515625L));
+    EXPECT_EQ(ComputeDefectFraction(5), static_cast<float>(Extended(5) * 0.00999999977648258209228515625));
     EXPECT_EQ(ComputeDefectFraction(0), 0.0f);
-    EXPECT_EQ(ComputeDefectFraction(100), static_cast<float>(0.999999977648258209228515625L));
+    EXPECT_EQ(ComputeDefectFraction(100), static_cast<float>(Extended(0.999999977648258209228515625)));
 }
 
 }  // namespace

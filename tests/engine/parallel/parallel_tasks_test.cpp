@@ -17,7 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/fpu/floating_point_environment.h"
+#include "engine/fpu/has_x87.h"
+#include "engine/fpu/soft_fault_flags.h"
+#if MERIVO_HAS_X87
 #include "engine/fpu/x87.h"
+#endif
 
 namespace merivo {
 namespace {
@@ -47,22 +52,34 @@ TEST(RunTasks, UsesSeveralThreadsAndTheCallersAmongThem) {
     EXPECT_EQ(seen.count(std::this_thread::get_id()), 1u);
 }
 
+// The flags of both arithmetics: the processor's (the x87 unit's) and the
+// portable arithmetic's.
 TEST(RunTasks, TheOtherThreadsWorkInTheRunsStateAndTheirFlagsReachTheCaller) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     std::mutex mutex;
     std::vector<std::uint16_t> words;
     std::atomic<bool> raisedElsewhere{false};
     const std::thread::id caller = std::this_thread::get_id();
     RunTasks(32, 4, [&](std::size_t) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+#if MERIVO_HAS_X87
         const std::uint16_t word = ReadX87ControlWord();
-        if (std::this_thread::get_id() != caller && !raisedElsewhere.exchange(true)) std::feraiseexcept(FE_OVERFLOW);
+#else
+        const std::uint16_t word = 0;
+#endif
+        if (std::this_thread::get_id() != caller && !raisedElsewhere.exchange(true)) {
+            std::feraiseexcept(FE_OVERFLOW);
+            RaiseSoftFaults(kSoftDivisionByZero);
+        }
         const std::lock_guard lock(mutex);
         words.push_back(word);
     });
     ASSERT_TRUE(raisedElsewhere.load()) << "no task ran on another thread";
-    for (const std::uint16_t word : words) EXPECT_EQ(word, X87RunEnvironment::kControlWord);
+#if MERIVO_HAS_X87
+    for (const std::uint16_t word : words) EXPECT_EQ(word, kX87RunControlWord);
+#endif
     EXPECT_NE(std::fetestexcept(FE_OVERFLOW), 0);
+    EXPECT_EQ(RaisedSoftFaults(), kSoftDivisionByZero);
     EXPECT_THROW(ThrowOnFloatingPointFault(), std::exception);
 }
 

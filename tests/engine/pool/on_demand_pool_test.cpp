@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/fpu/x87.h"
+#include "engine/fpu/floating_point_environment.h"
 #include "merivo/task_error.h"
 #include "pool/serial_pool.h"
 #include "same_bits.h"
@@ -23,7 +23,7 @@ using testing_support::SameBits;
 using testing_support::SerialPool;
 
 TEST(OnDemandSamplePool, ReadsAsThePoolInOrderAndOutOfOrder) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     constexpr std::int32_t kLength = 400000;
     const std::vector<float> pool = SerialPool(4, 3735928559u, 100.0f, kLength);
     for (const unsigned threads : {1u, 0u}) {
@@ -49,7 +49,7 @@ TEST(OnDemandSamplePool, ReadsAsThePoolInOrderAndOutOfOrder) {
 }
 
 TEST(OnDemandSamplePool, ComputesWhatTheReaderSaidAndSmallPiecesBeyond) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     OnDemandSamplePool unsaid(OperationNumbered(1), 42u, 5.0f, 2147483000);
     for (std::int64_t i = 1; i <= 100; ++i) unsaid.At(i);
     EXPECT_EQ(unsaid.ComputedCount(), SampleStream::kSmallestPiece);
@@ -63,7 +63,7 @@ TEST(OnDemandSamplePool, ComputesWhatTheReaderSaidAndSmallPiecesBeyond) {
 }
 
 TEST(OnDemandSamplePool, AnIndexOutsideThePoolIsARunFailure) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     OnDemandSamplePool pool(OperationNumbered(2), 42u, 5.0f, 50000);
     EXPECT_THROW(pool.At(50000), TaskError);
     EXPECT_THROW(pool.At(-1), TaskError);

@@ -16,7 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/fpu/floating_point_environment.h"
+#include "engine/fpu/has_x87.h"
+#if MERIVO_HAS_X87
 #include "engine/fpu/x87.h"
+#endif
 #include "engine/pool/sample_pool.h"
 #include "merivo/task_error.h"
 #include "pool/serial_pool.h"
@@ -46,7 +50,7 @@ const PoolCase kPoolCases[] = {
 };
 
 TEST(ParallelPoolFill, GivesTheSerialPoolBitForBit) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     for (const PoolCase& c : kPoolCases) {
         const std::vector<float> serial = SerialPool(c.operation, c.seed, c.nominal, c.length);
         for (const unsigned threads : {1u, 2u, 3u, 0u}) {
@@ -60,7 +64,7 @@ TEST(ParallelPoolFill, GivesTheSerialPoolBitForBit) {
 }
 
 TEST(ParallelPoolFill, ReportsTheSerialProgressInOrderOnTheCallingThread) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     const std::thread::id caller = std::this_thread::get_id();
     for (const std::int32_t length : {55000, 60000, 9999, 10000, 123457}) {
         // What the window sees from the one-thread fill.
@@ -85,14 +89,15 @@ TEST(ParallelPoolFill, ReportsTheSerialProgressInOrderOnTheCallingThread) {
     }
 }
 
+#if MERIVO_HAS_X87
 TEST(ParallelPoolFill, ComputesInTheRunsStateWhateverTheCallersControlWord) {
     std::vector<float> reference;
     {
-        X87RunEnvironment fpu;
+        RunEnvironment fpu;
         reference = SerialPool(1, 2416005272u, 100.0f, 60000);
     }
     const std::uint16_t before = ReadX87ControlWord();
-    const auto doublePrecision = static_cast<std::uint16_t>((X87RunEnvironment::kControlWord & ~0x0300) | 0x0200);
+    const auto doublePrecision = static_cast<std::uint16_t>((kX87RunControlWord & ~0x0300) | 0x0200);
     WriteX87ControlWord(doublePrecision);
     std::vector<float> parallel(60000);
     FillSamplePoolParallel(OperationNumbered(1), 2416005272u, 100.0f, parallel, ProgressInterval, {}, 4);
@@ -101,9 +106,10 @@ TEST(ParallelPoolFill, ComputesInTheRunsStateWhateverTheCallersControlWord) {
     EXPECT_EQ(after, doublePrecision);
     EXPECT_TRUE(SameBits(parallel, reference));
 }
+#endif
 
 TEST(ParallelPoolFill, KeepsTheCallersFlags) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     std::feraiseexcept(FE_DIVBYZERO);
     std::vector<float> pool(50000);
     FillSamplePoolParallel(OperationNumbered(3), 5u, 5.0f, pool, ProgressInterval, {}, 4);
@@ -112,6 +118,7 @@ TEST(ParallelPoolFill, KeepsTheCallersFlags) {
     std::feclearexcept(FE_ALL_EXCEPT);
 }
 
+#if MERIVO_HAS_X87
 std::uint32_t ReadSseControlAndStatus() {
     std::uint32_t word = 0;
     __asm__ volatile("stmxcsr %0" : "=m"(word));
@@ -126,7 +133,7 @@ void WriteSseControlAndStatus(std::uint32_t word) { __asm__ volatile("ldmxcsr %0
 // underflowing float operation into a crash.
 TEST(ParallelPoolFill, KeepsTheCallersSseMasksAndRounding) {
     constexpr std::uint32_t kControlBits = ~std::uint32_t{0x3F};
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     const std::uint32_t saved = ReadSseControlAndStatus();
     for (const int flagsBefore : {0, FE_INEXACT, FE_INEXACT | FE_DIVBYZERO}) {
         for (const unsigned threads : {1u, 4u}) {
@@ -142,19 +149,20 @@ TEST(ParallelPoolFill, KeepsTheCallersSseMasksAndRounding) {
     }
     std::feclearexcept(FE_ALL_EXCEPT);
 }
+#endif
 
 TEST(ParallelPoolFill, AnOverflowOnAnyThreadFailsTheRunAsInTheSerialFill) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     constexpr std::int32_t kLength = 16 * 4096;
     const std::optional<OverflowingRun> overflowing = RunOverflowingOnce(kLength);
     ASSERT_TRUE(overflowing) << "no nominal value found that overflows exactly one sample";
     const std::uint32_t seed = overflowing->seed;
     const std::optional<float> nominal = overflowing->nominal;
 
-    std::feclearexcept(FE_ALL_EXCEPT);
+    ClearFloatingPointFlags();
     std::vector<float> pool(kLength);
     FillSamplePool(OperationNumbered(1), seed, *nominal, pool, [](std::int32_t) {});
-    ASSERT_NE(std::fetestexcept(FE_OVERFLOW), 0);
+    ASSERT_TRUE(RaisedFloatingPointFaults().Any());
     std::string serialMessage;
     try {
         ThrowOnFloatingPointFault();
@@ -166,7 +174,7 @@ TEST(ParallelPoolFill, AnOverflowOnAnyThreadFailsTheRunAsInTheSerialFill) {
     // The one overflowing block falls to one of eight threads, most of the
     // time not the calling one; every time the caller must see the fault.
     for (int attempt = 0; attempt < 20; ++attempt) {
-        std::feclearexcept(FE_ALL_EXCEPT);
+        ClearFloatingPointFlags();
         FillSamplePoolParallel(OperationNumbered(1), seed, *nominal, pool, ProgressInterval, {}, 8);
         try {
             ThrowOnFloatingPointFault();
@@ -178,7 +186,7 @@ TEST(ParallelPoolFill, AnOverflowOnAnyThreadFailsTheRunAsInTheSerialFill) {
 }
 
 TEST(ParallelPoolFill, RangesOutsideSigned32BitIndexesAreRefused) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     std::vector<float> out(10);
     EXPECT_THROW(FillSampleRange(PhaseConstantsFor(OperationNumbered(1)), 1u, 5.0f,
                                  std::numeric_limits<std::int32_t>::max() - 5, out),

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/fpu/x87.h"
+#include "engine/fpu/extended.h"
+#include "engine/fpu/floating_point_environment.h"
 #include "merivo/task_error.h"
+#include "pool/computable.h"
 #include "pool/serial_pool.h"
 #include "same_bits.h"
 #include "support/control_operations.h"
@@ -15,27 +17,28 @@
 namespace merivo {
 namespace {
 
+using testing_support::Computable;
 using testing_support::OperationNumbered;
 using testing_support::SameBits;
 using testing_support::SerialPool;
 
 TEST(SamplePool, IndexZeroIsNominalTimesTheProductOfTheFirstFactors) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     const std::uint32_t seed = 2416005272u;
     for (const ControlOperationNumber operation : ControlOperationNumber::All()) {
         const PhaseConstants c = PhaseConstantsFor(operation);
         // sin(c1), cos(s), sin(c2), cos(0) = 1, cos(c3), cos(0) = 1
-        float product = static_cast<float>(X87Sine(c.firstFactor));
-        product = static_cast<float>(product * X87Cosine(static_cast<double>(seed)));
-        product = static_cast<float>(product * X87Sine(c.thirdFactor));
-        product = static_cast<float>(product * X87Cosine(c.fifthFactor));
-        const float expected = static_cast<float>(5.0L + 5.0L * product);
+        float product = static_cast<float>(Sine(c.firstFactor));
+        product = static_cast<float>(product * Cosine(static_cast<double>(seed)));
+        product = static_cast<float>(product * Sine(c.thirdFactor));
+        product = static_cast<float>(product * Cosine(c.fifthFactor));
+        const float expected = static_cast<float>(Extended(5) + Extended(5) * product);
         EXPECT_EQ(ComputeSample(0, seed, c, 5.0f), expected) << "operation " << operation.Number();
     }
 }
 
 TEST(SamplePool, OddIndexesFlipTheSignAndSamplesStayWithinTwiceTheNominal) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     const auto pool = SerialPool(1, 1730372799u, 5.0f, 20000);
     for (float sample : pool) {
         EXPECT_GE(sample, 0.0f);
@@ -48,34 +51,33 @@ TEST(SamplePool, OddIndexesFlipTheSignAndSamplesStayWithinTwiceTheNominal) {
 }
 
 TEST(SamplePool, WrappedProductsForASeedOfTwoToTheThirtyOne) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     // u alternates 0 and 2^31 and w is 0: the fifth factor is cos(c3) or
     // cos(2^31 + c3), the sixth always 1.
     const std::uint32_t seed = 0x80000000u;
     const PhaseConstants c = PhaseConstantsFor(OperationNumbered(2));
     for (std::int32_t i : {2, 3, 1000, 1001}) {
-        const long double u = (i % 2 == 0) ? 0.0L : 2147483648.0L;
+        const Extended u = (i % 2 == 0) ? 0.0 : 2147483648.0;
         float product =
-            static_cast<float>(X87Sine(static_cast<double>(i * static_cast<long double>(0.1) * seed + c.firstFactor)));
-        product = static_cast<float>(product * X87Cosine(static_cast<double>(X87Cosine(i) * seed)));
-        product = static_cast<float>(product *
-                                     X87Sine(static_cast<double>(i / 10 + static_cast<long double>(c.thirdFactor))));
-        product = static_cast<float>(product * X87Cosine(i / 100));
-        product = static_cast<float>(product * X87Cosine(static_cast<double>(u + c.fifthFactor)));
-        const long double sign = i % 2 == 0 ? 1 : -1;
-        EXPECT_EQ(ComputeSample(i, seed, c, 7.0f), static_cast<float>(sign * 7.0L * product + 7.0L)) << i;
+            static_cast<float>(Sine(static_cast<double>(Extended(i) * Extended(0.1) * seed + c.firstFactor)));
+        product = static_cast<float>(product * Cosine(static_cast<double>(CosineOfIndex(i) * seed)));
+        product = static_cast<float>(product * Sine(static_cast<double>(Extended(i / 10) + c.thirdFactor)));
+        product = static_cast<float>(product * Cosine(i / 100));
+        product = static_cast<float>(product * Cosine(static_cast<double>(u + c.fifthFactor)));
+        const Extended sign = i % 2 == 0 ? 1 : -1;
+        EXPECT_EQ(ComputeSample(i, seed, c, 7.0f), static_cast<float>(sign * 7 * product + 7)) << i;
     }
 }
 
 TEST(SamplePool, IsAFunctionOfIndexAloneAcrossPoolLengths) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     const auto shorter = SerialPool(4, 2416005272u, 5.0f, 50000);
     const auto longer = SerialPool(4, 2416005272u, 5.0f, 100000);
     EXPECT_TRUE(std::equal(shorter.begin(), shorter.end(), longer.begin()));
 }
 
 TEST(SamplePool, OperationsDifferOnlyThroughTheirConstants) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     const auto first = SerialPool(1, 2416005272u, 5.0f, 1000);
     const auto second = SerialPool(2, 2416005272u, 5.0f, 1000);
     EXPECT_NE(first, second);
@@ -84,7 +86,7 @@ TEST(SamplePool, OperationsDifferOnlyThroughTheirConstants) {
 }
 
 TEST(SamplePool, ReportsEveryStoredEntryInOrder) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     std::vector<float> pool(123);
     std::vector<std::int32_t> reports;
     FillSamplePool(OperationNumbered(1), 1u, 5.0f, pool, [&](std::int32_t stored) { reports.push_back(stored); });
@@ -93,7 +95,7 @@ TEST(SamplePool, ReportsEveryStoredEntryInOrder) {
 }
 
 TEST(ComputeSamples, SharesFactorsWithoutChangingABit) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     // Starts and ends inside and at the edges of the groups of 10 and 100
     // indexes that share the third and fourth factors.
     struct Range {
@@ -106,6 +108,10 @@ TEST(ComputeSamples, SharesFactorsWithoutChangingABit) {
         for (const std::uint32_t seed : {0u, 0x80000000u, 2416005272u}) {
             for (const Range& range : ranges) {
                 std::vector<float> shared(static_cast<std::size_t>(range.length));
+                if (!Computable(range.first, range.length)) {
+                    EXPECT_THROW(ComputeSamples(range.first, shared, seed, phase, 100.0f), TaskError);
+                    continue;
+                }
                 ComputeSamples(range.first, shared, seed, phase, 100.0f);
                 std::vector<float> single;
                 single.reserve(shared.size());
@@ -122,19 +128,19 @@ TEST(ComputeSamples, SharesFactorsWithoutChangingABit) {
 TEST(SampleRangeFor, IsFromNMinusItsMagnitudeToNPlusIt) {
     struct Case {
         float nominal;
-        long double lowest;
-        long double highest;
+        double lowest;
+        double highest;
     };
-    const Case cases[] = {{5, 0, 10}, {-100, -200, 0}, {0, 0, 0}, {2147483648.0f, 0, 4294967296.0L}, {-7, -14, 0}};
+    const Case cases[] = {{5, 0, 10}, {-100, -200, 0}, {0, 0, 0}, {2147483648.0f, 0, 4294967296.0}, {-7, -14, 0}};
     for (const Case& c : cases) {
         const SampleRange range = SampleRangeFor(c.nominal);
-        EXPECT_EQ(range.lowest, c.lowest) << c.nominal;
-        EXPECT_EQ(range.highest, c.highest) << c.nominal;
+        EXPECT_TRUE(range.lowest == c.lowest) << c.nominal;
+        EXPECT_TRUE(range.highest == c.highest) << c.nominal;
     }
 }
 
 TEST(SampleRangeFor, HoldsEverySampleOfTheFormula) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     struct Case {
         int operation;
         std::uint32_t seed;
@@ -156,6 +162,7 @@ TEST(SampleRangeFor, HoldsEverySampleOfTheFormula) {
     for (const Case& c : cases) {
         const SampleRange range = SampleRangeFor(c.nominal);
         std::vector<float> samples(static_cast<std::size_t>(c.length));
+        if (!Computable(c.first, c.length)) continue;  // beyond the portable arithmetic's list
         ComputeSamples(c.first, samples, c.seed, PhaseConstantsFor(OperationNumbered(c.operation)), c.nominal);
         std::size_t outside = 0;
         for (const float sample : samples) {

@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/fpu/floating_point_environment.h"
+#include "engine/fpu/has_x87.h"
+#if MERIVO_HAS_X87
 #include "engine/fpu/x87.h"
+#endif
 #include "merivo/task_error.h"
 #include "pool/serial_pool.h"
 #include "same_bits.h"
@@ -45,7 +49,7 @@ std::vector<float> ReadToTheEnd(SampleStream& stream, std::int64_t first, std::i
 }
 
 TEST(SampleStream, GivesEveryIndexInOrderBitForBitWhateverTheWordAndThreads) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     constexpr std::int64_t kLength = 300001;
     const std::vector<float> serial = SerialPool(3, 0x9E3779B9u, 100.0f, kLength);
     const std::vector<float> fromOne(serial.begin() + 1, serial.end());
@@ -62,7 +66,7 @@ TEST(SampleStream, GivesEveryIndexInOrderBitForBitWhateverTheWordAndThreads) {
 }
 
 TEST(SampleStream, ComputesNothingBeyondTheReadersWordButSmallPiecesAsItReadsOn) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     constexpr std::int64_t kWord = 200001;  // far enough ahead for the helpers to start
     for (const unsigned threads : {1u, 4u}) {
         SampleStream stream(PhaseConstantsFor(OperationNumbered(1)), 42u, 5.0f, 1, 2147483000, threads);
@@ -82,7 +86,7 @@ TEST(SampleStream, ComputesNothingBeyondTheReadersWordButSmallPiecesAsItReadsOn)
 }
 
 TEST(SampleStream, HelpersRunNoFurtherAheadThanTheRing) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     SampleStream stream(PhaseConstantsFor(OperationNumbered(2)), 7u, 5.0f, 1, 2147483000, 4);
     stream.ReadUpTo(2147483000);
     stream.Next();
@@ -92,15 +96,16 @@ TEST(SampleStream, HelpersRunNoFurtherAheadThanTheRing) {
     EXPECT_GT(stream.ComputedCount(), std::int64_t{SampleStream::kPieceSize});
 }
 
+#if MERIVO_HAS_X87
 TEST(SampleStream, ComputesAtTheRunsPrecisionWhateverTheReadersControlWord) {
     std::vector<float> reference;
     {
-        X87RunEnvironment fpu;
+        RunEnvironment fpu;
         reference = SerialPool(1, 2416005272u, 100.0f, 100000);
     }
     const std::vector<float> fromOne(reference.begin() + 1, reference.end());
     const std::uint16_t before = ReadX87ControlWord();
-    const auto doublePrecision = static_cast<std::uint16_t>((X87RunEnvironment::kControlWord & ~0x0300) | 0x0200);
+    const auto doublePrecision = static_cast<std::uint16_t>((kX87RunControlWord & ~0x0300) | 0x0200);
     for (const unsigned threads : {1u, 4u}) {
         WriteX87ControlWord(doublePrecision);
         std::vector<float> read;
@@ -115,9 +120,10 @@ TEST(SampleStream, ComputesAtTheRunsPrecisionWhateverTheReadersControlWord) {
         EXPECT_TRUE(SameBits(read, fromOne)) << threads;
     }
 }
+#endif
 
 TEST(SampleStream, AnOverflowInAHelpersPieceReachesTheReadersCheck) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     constexpr std::int32_t kLength = 16 * 4096;
     const std::optional<OverflowingRun> overflowing = RunOverflowingOnce(kLength);
     ASSERT_TRUE(overflowing) << "no nominal value found that overflows exactly one sample";
@@ -127,14 +133,14 @@ TEST(SampleStream, AnOverflowInAHelpersPieceReachesTheReadersCheck) {
     // With the word far ahead the overflowing piece falls to one of seven
     // helpers most of the time; every time the reader must see the fault.
     for (int attempt = 0; attempt < 10; ++attempt) {
-        std::feclearexcept(FE_ALL_EXCEPT);
+        ClearFloatingPointFlags();
         SampleStream stream(PhaseConstantsFor(OperationNumbered(1)), seed, *nominal, 0, kLength, 8);
         stream.ReadUpTo(kLength);
         while (!stream.Next().samples.empty()) {
         }
         EXPECT_THROW(ThrowOnFloatingPointFault(), TaskError) << "the overflow was lost, attempt " << attempt;
     }
-    std::feclearexcept(FE_ALL_EXCEPT);
+    ClearFloatingPointFlags();
 }
 
 }  // namespace

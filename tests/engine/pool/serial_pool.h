@@ -27,11 +27,10 @@ inline std::optional<float> NominalOverflowingOnce(int operation, std::uint32_t 
     const std::vector<float> unit = SerialPool(operation, seed, 1.0f, length);
     std::vector<float> sorted = unit;
     std::sort(sorted.begin(), sorted.end(), std::greater<float>());
-    const long double top = sorted[0];
-    const long double next = sorted[1];
-    if (top - next < 1e-5L) return std::nullopt;
-    const auto nominal =
-        static_cast<float>(static_cast<long double>(std::numeric_limits<float>::max()) * 2 / (top + next));
+    const Extended top = sorted[0];
+    const Extended next = sorted[1];
+    if (top - next < 1e-5) return std::nullopt;
+    const auto nominal = static_cast<float>(Extended(std::numeric_limits<float>::max()) * 2 / (top + next));
     const std::vector<float> pool = SerialPool(operation, seed, nominal, length);
     if (std::count_if(pool.begin(), pool.end(), [](float v) { return std::isinf(v); }) != 1) return std::nullopt;
     return nominal;

@@ -17,7 +17,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/fpu/x87.h"
+#include "engine/fpu/floating_point_environment.h"
 #include "engine/pool/parallel_pool_fill.h"
 #include "engine/pool/sample_pool.h"
 #include "merivo/basic_task_view.h"
@@ -156,7 +156,7 @@ std::size_t AddressSpaceInUse() {
 // With no room left for another thread's stack, the calling thread computes
 // every block itself.
 [[noreturn]] void FillWithoutRoomForThreads() {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     std::vector<float> serial(200000);
     FillSamplePool(OperationNumbered(2), 2416005272u, 5.0f, serial, [](std::int32_t) {});
     std::vector<float> parallel(serial.size());

@@ -12,7 +12,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/fpu/has_x87.h"
+#if MERIVO_HAS_X87
 #include "engine/fpu/x87.h"
+#endif
 #include "engine/pool/sample_pool.h"
 #include "merivo/line_texts.h"
 #include "merivo/number_text.h"
@@ -170,6 +173,7 @@ TEST(RunTask, DefectCountThatDoesNotReadBackIsAFailure) {
     EXPECT_EQ(view.defectsText, "2147483648");
 }
 
+#if MERIVO_HAS_X87
 TEST(RunTask, RestoresTheCallersControlWord) {
     const std::uint16_t before = ReadX87ControlWord();
     const auto doublePrecision = static_cast<std::uint16_t>((before & ~0x0300) | 0x0200);
@@ -183,6 +187,7 @@ TEST(RunTask, RestoresTheCallersControlWord) {
     EXPECT_EQ(view.settled, reference.settled);
     EXPECT_EQ(view.meanText, reference.meanText);
 }
+#endif
 
 // --- Whole runs. ---
 

@@ -44,7 +44,7 @@ TEST(IsAccepted, BandEdgesWithLimitsSixAndFour) {
 TEST(IsAccepted, BandEdgesAreNotRoundedToSingle) {
     // 2U - L = 2^25 + 1, which rounded to single would be 2^25 itself.
     const SelectionLimits limits{16777218.0f, 3.0f, 0};
-    ASSERT_EQ(static_cast<float>(2.0L * 16777218.0f - 3.0f), 33554432.0f);
+    ASSERT_EQ(static_cast<float>(Extended(2) * 16777218.0f - 3.0f), 33554432.0f);
     EXPECT_TRUE(IsAccepted(33554432.0f, limits, true));
     EXPECT_FALSE(IsAccepted(33554436.0f, limits, true));
 }
@@ -56,8 +56,8 @@ TEST(IsAccepted, EqualLimitsAcceptOnlyInTheGoodPhase) {
 }
 
 TEST(SettledValue, AlternatesWithTheAcceptanceIndex) {
-    EXPECT_EQ(SettledValue(5, 0), static_cast<float>(5.0L - 5.0L * static_cast<long double>(0.1)));
-    EXPECT_EQ(SettledValue(5, 1), static_cast<float>(5.0L + 5.0L * static_cast<long double>(0.1)));
+    EXPECT_EQ(SettledValue(5, 0), static_cast<float>(Extended(5) - Extended(5) * Extended(0.1)));
+    EXPECT_EQ(SettledValue(5, 1), static_cast<float>(Extended(5) + Extended(5) * Extended(0.1)));
     EXPECT_EQ(FormatNumberText(SettledValue(5, 0), "."), "4.5");
     EXPECT_EQ(FormatNumberText(SettledValue(5, 1), "."), "5.5");
     EXPECT_EQ(SettledValue(5, 2), SettledValue(5, 0));
@@ -158,14 +158,14 @@ TEST(PhaseCanAccept, OnlyWhenTheBandAndTheRangeShareAValue) {
         {"upper below lower: every band empty", {-120, -80, 1}, {-200, 0}, false, false},
         {"equal limits: only the good band, a point", {0, 0, 1}, {0, 0}, true, false},
         {"equal limits outside the range", {1, 1, 1}, {0, 0}, false, false},
-        {"range above the upper defect band", {6, 4, 1}, {8.5L, 20}, false, false},
+        {"range above the upper defect band", {6, 4, 1}, {8.5, 20}, false, false},
         {"range at the upper band's open end", {6, 4, 1}, {8, 9}, false, false},
-        {"range just inside the upper band", {6, 4, 1}, {7.99L, 9}, false, true},
+        {"range just inside the upper band", {6, 4, 1}, {7.99, 9}, false, true},
         {"range at the upper limit: both phases", {6, 4, 1}, {6, 6}, true, true},
-        {"range below the lower defect band", {6, 4, 1}, {-5, 1.5L}, false, false},
+        {"range below the lower defect band", {6, 4, 1}, {-5, 1.5}, false, false},
         {"range at the lower band's closed end", {6, 4, 1}, {-5, 2}, false, true},
         {"range at the lower limit: good only", {6, 4, 1}, {4, 4}, true, false},
-        {"range inside the good band", {6, 4, 1}, {4.5L, 5.5L}, true, false},
+        {"range inside the good band", {6, 4, 1}, {4.5, 5.5}, true, false},
         {"a limit that is not a number proves nothing", {nan, 4, 1}, {100, 200}, true, true},
     };
     for (const Case& c : cases) {
@@ -190,7 +190,7 @@ std::vector<float> SinglesOf(const SampleRange& range) {
 
 TEST(PhaseCanAccept, NoSingleOfTheRangeIsAcceptedWhereItSaysNoneCanBe) {
     const SelectionLimits limitSets[] = {{6, 4, 1}, {0, 0, 1}, {-120, -80, 1}, {16777218.0f, 3.0f, 1}};
-    const SampleRange ranges[] = {{0, 10}, {8, 9}, {-3, 1.5L}, {33554436.0L, 33554440.0L}, {6, 6}, {-200, 0}};
+    const SampleRange ranges[] = {{0, 10}, {8, 9}, {-3, 1.5}, {33554436.0, 33554440.0}, {6, 6}, {-200, 0}};
     int proofs = 0;
     for (const SelectionLimits& limits : limitSets) {
         for (const SampleRange& range : ranges) {

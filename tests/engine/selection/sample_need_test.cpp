@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/fpu/x87.h"
+#include "engine/fpu/floating_point_environment.h"
 #include "engine/limits/tolerance_limits.h"
 #include "engine/pool/on_demand_pool.h"
 #include "engine/pool/sample_pool.h"
@@ -79,7 +79,7 @@ std::int64_t CandidatesRead(int operation, std::uint32_t seed, float nominal, co
 }
 
 TEST(SelectMeasurements, OnDemandComputesWhatTheScanReadsWithinFivePercent) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     struct Case {
         int operation;
         float nominal;

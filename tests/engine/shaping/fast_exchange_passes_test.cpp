@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/fpu/x87.h"
+#include "engine/fpu/floating_point_environment.h"
 #include "engine/limits/tolerance_limits.h"
 #include "engine/pool/on_demand_pool.h"
 #include "engine/pool/sample_pool.h"
@@ -52,7 +52,7 @@ std::string Describe(const Series& series) {
 
 // Runs one operation's passes both ways on copies of the series and expects
 // the same bits.
-void ExpectSameOrder(const Series& input, int operation, long double threshold, float lowerLine, float upperLine,
+void ExpectSameOrder(const Series& input, int operation, Extended threshold, float lowerLine, float upperLine,
                      const std::string& what) {
     Series stepByStep = input;
     Series fast = input;
@@ -83,8 +83,8 @@ float Uniform(std::mt19937& rng, float from, float to) { return std::uniform_rea
 // band edges themselves among them.
 Series SelectedLikeSeries(std::mt19937& rng, std::size_t n, float upper, float lower, int defectPercent) {
     const auto defects = static_cast<std::size_t>(std::ceil(static_cast<double>(n) * defectPercent / 100.0));
-    const float lowEdge = static_cast<float>(2.0L * lower - upper);
-    const float highEdge = static_cast<float>(2.0L * upper - lower);
+    const float lowEdge = static_cast<float>(Extended(2) * lower - upper);
+    const float highEdge = static_cast<float>(Extended(2) * upper - lower);
     Series series;
     for (std::size_t k = 0; k < n - defects; ++k) {
         const unsigned pick = rng() % 50;
@@ -102,7 +102,7 @@ Series SelectedLikeSeries(std::mt19937& rng, std::size_t n, float upper, float l
 
 struct Limits {
     const char* name;
-    long double nominal;
+    Extended nominal;
     bool known;
     int upperPercent, lowerPercent;
 };
@@ -114,7 +114,7 @@ const Limits kRealisticLimits[] = {
 };
 
 TEST(FastExchangePasses, EveryDefectPercentageWithRealisticLimits) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     std::mt19937 rng(20240611);
     for (const Limits& limits : kRealisticLimits) {
         const ToleranceLimits l =
@@ -122,7 +122,7 @@ TEST(FastExchangePasses, EveryDefectPercentageWithRealisticLimits) {
         for (int percent = 0; percent <= 100; ++percent) {
             const std::size_t n = 50 + rng() % 300;
             const Series series = SelectedLikeSeries(rng, n, l.upper, l.lower, percent);
-            const long double threshold = TrendThreshold(l.upper, l.lower, ComputeDefectFraction(percent));
+            const Extended threshold = TrendThreshold(l.upper, l.lower, ComputeDefectFraction(percent));
             const std::string what = std::string(limits.name) + ", " + std::to_string(percent) + " percent";
             for (int operation = 2; operation <= 4; ++operation) {
                 ExpectSameOrder(series, operation, threshold, LowerSplitLine(l.upper, l.lower),
@@ -193,15 +193,15 @@ const Shape kShapes[] = {
 };
 
 TEST(FastExchangePasses, AdversarialSeries) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     std::mt19937 rng(7);
-    const long double thresholds[] = {0, 0.5L, 1, 3, 1e-30L, 0x1p-149L, 1e30L};
+    const Extended thresholds[] = {0, 0.5, 1, 3, 1e-30, 0x1p-149, 1e30};
     // Sizes around the block of 64 the trend passes skip by.
     const std::size_t sizes[] = {1, 2, 3, 50, 63, 64, 65, 127, 128, 129, 200, 700};
     for (const Shape& shape : kShapes) {
         for (const std::size_t n : sizes) {
             const Series series = shape.make(rng, n);
-            for (const long double threshold : thresholds) {
+            for (const Extended threshold : thresholds) {
                 ExpectSameOrder(series, 2, threshold, 0, 0, shape.name);
                 ExpectSameOrder(series, 3, threshold, 0, 0, shape.name);
             }
@@ -223,21 +223,21 @@ void AddWithNeighbours(Series& series, float value) {
 }
 
 TEST(FastExchangePasses, ValuesAtTheThresholdAndOneFloatStepAround) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     std::mt19937 rng(99);
     for (const Limits& limits : kRealisticLimits) {
         const ToleranceLimits l =
             ComputeToleranceLimits(limits.nominal, limits.known, limits.upperPercent, limits.lowerPercent);
         for (const int percent : {1, 2, 5, 7, 13, 33}) {
-            const long double threshold = TrendThreshold(l.upper, l.lower, ComputeDefectFraction(percent));
+            const Extended threshold = TrendThreshold(l.upper, l.lower, ComputeDefectFraction(percent));
             // Pairs b and b + T (rounded both ways, and their neighbours), so
             // that many comparisons in both passes are decided by one float step.
             Series series;
             for (int k = 0; k < 40; ++k) {
                 const float base = Uniform(rng, l.lower, l.upper);
                 AddWithNeighbours(series, base);
-                const long double above = base + threshold;
-                const long double below = base - threshold;
+                const Extended above = base + threshold;
+                const Extended below = base - threshold;
                 AddWithNeighbours(series, static_cast<float>(above));
                 AddWithNeighbours(series, static_cast<float>(below));
             }
@@ -260,21 +260,21 @@ TEST(FastExchangePasses, ValuesAtTheThresholdAndOneFloatStepAround) {
     // Thresholds and values chosen so that b + T is exactly a float.
     Series exact;
     for (int k = 0; k < 200; ++k) exact.push_back(static_cast<float>(rng() % 64) * 0.25f);
-    for (const long double threshold : {0.25L, 0.5L, 1.0L, 2.75L}) {
+    for (const Extended threshold : std::initializer_list<Extended>{0.25, 0.5, 1.0, 2.75}) {
         ExpectSameOrder(exact, 2, threshold, 0, 0, "quarters");
         ExpectSameOrder(exact, 3, threshold, 0, 0, "quarters");
     }
 }
 
 TEST(FastExchangePasses, SeriesOfAFewThousand) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     std::mt19937 rng(3);
     const ToleranceLimits l = ComputeToleranceLimits(100, false, 0, 0);
     // 8000 values: 125 blocks of bounds, three levels of groups above them.
     for (const std::size_t n : {3000, 8000}) {
         for (const int percent : {0, 1, 5, 20}) {
             const Series series = SelectedLikeSeries(rng, n, l.upper, l.lower, percent);
-            const long double threshold = TrendThreshold(l.upper, l.lower, ComputeDefectFraction(percent));
+            const Extended threshold = TrendThreshold(l.upper, l.lower, ComputeDefectFraction(percent));
             for (int operation = 2; operation <= 4; ++operation) {
                 ExpectSameOrder(series, operation, threshold, LowerSplitLine(l.upper, l.lower),
                                 UpperSplitLine(l.upper, l.lower), std::to_string(percent) + " percent");
@@ -290,7 +290,7 @@ TEST(FastExchangePasses, SeriesOfAFewThousand) {
 // The trend passes over a tree of block bounds against the same passes with
 // the bounds searched in order (the fast passes before the tree): series long
 // enough for trees of several levels, in the shapes that load them most.
-void ExpectSameAsBoundsInOrder(const Series& input, int operation, long double threshold, const std::string& what) {
+void ExpectSameAsBoundsInOrder(const Series& input, int operation, Extended threshold, const std::string& what) {
     Series inOrder = input;
     Series tree = input;
     if (operation == 2) {
@@ -304,7 +304,7 @@ void ExpectSameAsBoundsInOrder(const Series& input, int operation, long double t
 }
 
 TEST(FastExchangePasses, TreesOfSeveralLevelsAgreeWithTheBoundsInOrder) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     std::mt19937 rng(23);
     const ToleranceLimits l = ComputeToleranceLimits(100, false, 0, 0);
     // Around a group of 8 blocks (512 values), of 8 groups (4096 values) and
@@ -312,7 +312,7 @@ TEST(FastExchangePasses, TreesOfSeveralLevelsAgreeWithTheBoundsInOrder) {
     for (const std::size_t n : {511, 512, 513, 4095, 4096, 4097, 32767, 32768, 32769, 100000}) {
         for (const int percent : {1, 5, 10}) {
             const Series series = SelectedLikeSeries(rng, n, l.upper, l.lower, percent);
-            const long double threshold = TrendThreshold(l.upper, l.lower, ComputeDefectFraction(percent));
+            const Extended threshold = TrendThreshold(l.upper, l.lower, ComputeDefectFraction(percent));
             for (int operation = 2; operation <= 3; ++operation) {
                 ExpectSameAsBoundsInOrder(series, operation, threshold, std::to_string(percent) + " percent");
             }
@@ -323,7 +323,7 @@ TEST(FastExchangePasses, TreesOfSeveralLevelsAgreeWithTheBoundsInOrder) {
     // so these stay at a few thousand values (80 blocks, three levels above).
     for (const std::size_t shape : {0u, 3u, 4u, 5u, 6u}) {
         const Series series = kShapes[shape].make(rng, 5100);
-        for (const long double threshold : {0.5L, 3.0L, 1e-30L}) {
+        for (const Extended threshold : std::initializer_list<Extended>{0.5, 3.0, 1e-30}) {
             ExpectSameAsBoundsInOrder(series, 2, threshold, kShapes[shape].name);
             ExpectSameAsBoundsInOrder(series, 3, threshold, kShapes[shape].name);
         }
@@ -336,7 +336,7 @@ TEST(FastExchangePasses, TreesOfSeveralLevelsAgreeWithTheBoundsInOrder) {
 class RunOfAMillion : public testing::TestWithParam<int> {};
 
 TEST_P(RunOfAMillion, TreeAndBoundsInOrderGiveTheSameOrder) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     const int operation = GetParam();
     constexpr std::int32_t kCount = 1000000;
     const ToleranceLimits l = ComputeToleranceLimits(100, false, 0, 0);
@@ -347,19 +347,20 @@ TEST_P(RunOfAMillion, TreeAndBoundsInOrderGiveTheSameOrder) {
     BasicTaskView quiet;
     SelectMeasurements(pool, {l.upper, l.lower, kCount - static_cast<std::int32_t>(defects)}, studied, settled, quiet,
                        ".");
-    const long double threshold = TrendThreshold(l.upper, l.lower, ComputeDefectFraction(5));
+    const Extended threshold = TrendThreshold(l.upper, l.lower, ComputeDefectFraction(5));
     ExpectSameAsBoundsInOrder(studied, operation, threshold, "a run of a million");
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, RunOfAMillion, testing::Values(2, 3));
 
 TEST(FastExchangePasses, OutsideWhatRunsProduceTheyStillAgree) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     const float inf = std::numeric_limits<float>::infinity();
     const float largest = std::numeric_limits<float>::max();
     const Series withInfinities = {3, inf, -1, -inf, 2, 0, inf, 5};
     const Series extremes = {largest, -largest, 0, largest, 1, -largest, -0.0f};
-    for (const long double threshold : {-1.0L, 0.0L, 2.0L, 1e4000L}) {
+    for (const Extended threshold :
+         std::initializer_list<Extended>{-1.0, 0.0, 2.0, ScaleByPowerOfTwo(Extended(1), 13287)}) {
         for (const Series* series : {&withInfinities, &extremes}) {
             ExpectSameOrder(*series, 2, threshold, 0, 0, "extremes");
             ExpectSameOrder(*series, 3, threshold, 0, 0, "extremes");
@@ -369,7 +370,7 @@ TEST(FastExchangePasses, OutsideWhatRunsProduceTheyStillAgree) {
 }
 
 TEST(FastExchangePasses, ThresholdsThatSwallowTinyValues) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     // With T = 1, v + T < 1 holds in extended precision for v = -2^-64 but not
     // for -2^-65 (a tie, rounded to even, to 1): the falling pass's edge lies
     // between tiny floats, billions of float steps away from 1 - T = 0.
@@ -381,7 +382,7 @@ TEST(FastExchangePasses, ThresholdsThatSwallowTinyValues) {
     }
     std::mt19937 rng(5);
     std::shuffle(series.begin(), series.end(), rng);
-    for (const long double threshold : {1.0L, 2.0L, 0.5L, 1.0L + 0x1p-63L}) {
+    for (const Extended threshold : std::initializer_list<Extended>{1.0, 2.0, 0.5, Extended(1) + 0x1p-63}) {
         ExpectSameOrder(series, 2, threshold, 0, 0, "tiny values");
         ExpectSameOrder(series, 3, threshold, 0, 0, "tiny values");
     }
@@ -401,7 +402,7 @@ TEST(FastExchangePasses, ThresholdsThatSwallowTinyValues) {
 }
 
 TEST(FastExchangePasses, ShapeStudiedSeriesGivesTheSameOrderBothWays) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     std::mt19937 rng(11);
     const ToleranceLimits l = ComputeToleranceLimits(5, true, 10, 5);
     const Series series = SelectedLikeSeries(rng, 400, l.upper, l.lower, 5);

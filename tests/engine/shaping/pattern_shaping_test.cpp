@@ -15,7 +15,7 @@ using Series = std::vector<float>;
 
 struct TrendCase {
     int operation;
-    long double threshold;
+    Extended threshold;
     Series expected;
 };
 
@@ -50,7 +50,7 @@ TEST(TrendPasses, ADifferenceEqualToTheThresholdIsNotExchanged) {
 
 TEST(TrendPasses, ThresholdStaysInExtendedPrecision) {
     // Rounded to single the threshold would be 1, and 0 + 1 < 1 would fail.
-    const long double threshold = 1.0L - 0x1p-40L;
+    const Extended threshold = Extended(1) - 0x1p-40;
     Series rising = {1, 0};
     RisingTrendPass(rising, threshold);
     EXPECT_EQ(rising, (Series{0, 1}));
@@ -114,17 +114,17 @@ TEST(ShapeStudiedSeries, ZeroDefectsSortsAndHalfOrMoreChangesNothing) {
 }
 
 TEST(SplitLines, LieThreeAndFourSeventhsFromLowerToUpper) {
-    const long double oneSeventh = 1.0L / 7.0L;
-    EXPECT_EQ(LowerSplitLine(6, 4), static_cast<float>(2.0L * 3 * oneSeventh + 4));
-    EXPECT_EQ(UpperSplitLine(6, 4), static_cast<float>(2.0L * 4 * oneSeventh + 4));
+    const Extended oneSeventh = Extended(1) / 7;
+    EXPECT_EQ(LowerSplitLine(6, 4), static_cast<float>(Extended(2) * 3 * oneSeventh + 4));
+    EXPECT_EQ(UpperSplitLine(6, 4), static_cast<float>(Extended(2) * 4 * oneSeventh + 4));
     EXPECT_NEAR(LowerSplitLine(6, 4), 5 - 5.0 / 35, 1e-6);
     EXPECT_NEAR(UpperSplitLine(6, 4), 5 + 5.0 / 35, 1e-6);
 }
 
 TEST(TrendThreshold, IsSixTimesTheSpanTimesTheFraction) {
     const float fraction = ComputeDefectFraction(5);
-    EXPECT_EQ(TrendThreshold(6, 4, fraction), 2.0L * fraction * 6);
-    EXPECT_EQ(TrendThreshold(6, 4, 0), 0.0L);
+    EXPECT_TRUE(TrendThreshold(6, 4, fraction) == Extended(2) * fraction * 6);
+    EXPECT_TRUE(TrendThreshold(6, 4, 0) == 0);
 }
 
 }  // namespace

@@ -10,10 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/fpu/soft_decimal_reading.h"
+#include "engine/text/extended_number_text.h"
+#include "engine/text/real_number_reading.h"
 #include "merivo/task_error.h"
 
 namespace merivo {
 namespace {
+
+// The number text of the extended value nearest to a decimal text.
+std::string ExtendedText(const char* text) { return FormatExtendedNumberText(ReadSoftExtended(text).Bits(), "."); }
 
 struct WholeNumberCase {
     const char* text;
@@ -54,12 +60,12 @@ TEST(ReadWholeNumber, TakingFormNamesTheText) {
 }
 
 TEST(ReadRealNumber, ReadsWholeNumbersAndDecimals) {
-    EXPECT_EQ(ReadRealNumber("5", "."), 5.0L);
-    EXPECT_EQ(ReadRealNumber(" -100 ", "."), -100.0L);
-    EXPECT_EQ(ReadRealNumber("2147483647", ","), 2147483647.0L);
-    EXPECT_EQ(ReadRealNumber("5,5", ","), 5.5L);
-    EXPECT_EQ(ReadRealNumber("2.5E3", "."), 2500.0L);
-    EXPECT_EQ(ReadRealNumber("1e-2", "."), 1.0L / 100.0L);
+    EXPECT_TRUE(ReadRealNumber("5", ".") == 5);
+    EXPECT_TRUE(ReadRealNumber(" -100 ", ".") == -100);
+    EXPECT_TRUE(ReadRealNumber("2147483647", ",") == 2147483647);
+    EXPECT_TRUE(ReadRealNumber("5,5", ",") == 5.5);
+    EXPECT_TRUE(ReadRealNumber("2.5E3", ".") == 2500);
+    EXPECT_TRUE(ReadRealNumber("1e-2", ".") == Extended(1) / 100);
 }
 
 TEST(ReadRealNumber, RejectsWhatIsNotAReal) {
@@ -74,14 +80,14 @@ TEST(ReadRealNumber, RejectsWhatIsNotAReal) {
 }
 
 TEST(ReadRealNumber, UnderflowReadsAsTheNearestValueOverflowFails) {
-    EXPECT_EQ(ReadRealNumber("1E-5000", "."), 0.0L);
-    EXPECT_TRUE(std::signbit(ReadRealNumber("-1E-5000", ".")));
-    EXPECT_EQ(ReadRealNumber("3,6451995318824746E-4951", ","), std::numeric_limits<long double>::denorm_min());
+    EXPECT_TRUE(ReadRealNumber("1E-5000", ".") == 0);
+    EXPECT_TRUE(ReadRealNumber("-1E-5000", ".").Bits().Negative());
+    EXPECT_EQ(ReadRealNumber("3,6451995318824746E-4951", ",").Bits(), (ExtendedBits{1, 0}));  // the least denormal
     // The text of the least normal value lies just below it, among the
     // subnormal values, and still reads back to a value with that text.
     const std::string leastNormal = "3.36210314311209E-4932";
-    EXPECT_EQ(FormatNumberText(std::numeric_limits<long double>::min(), "."), leastNormal);
-    EXPECT_EQ(FormatNumberText(ReadRealNumber(leastNormal, "."), "."), leastNormal);
+    EXPECT_EQ(FormatExtendedNumberText(ExtendedBits{std::uint64_t{1} << 63, 1}, "."), leastNormal);
+    EXPECT_EQ(FormatExtendedNumberText(ReadRealNumber(leastNormal, ".").Bits(), "."), leastNormal);
 
     for (const char* text : {"1E5000", "-1.2E4932"}) {
         try {
@@ -127,28 +133,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FormatNumberText, RoundsTwiceFirstTo18ThenTo15Digits) {
     // Digits 16 to 19 are 4996: to 18 digits that is ...34450, whose 16th
     // digit 5 then carries; rounding once to 15 digits would keep ...344.
-    EXPECT_EQ(FormatNumberText(0.1234567890123444996L, "."), "0.123456789012345");
-    EXPECT_EQ(FormatNumberText(0.1234567890123444949L, "."), "0.123456789012344");
+    EXPECT_EQ(ExtendedText("0.1234567890123444996"), "0.123456789012345");
+    EXPECT_EQ(ExtendedText("0.1234567890123444949"), "0.123456789012344");
 }
 
 TEST(FormatNumberText, CarriesIntoANewDigitAndChangesNotation) {
-    EXPECT_EQ(FormatNumberText(999999999999999.9L, "."), "1E15");
-    EXPECT_EQ(FormatNumberText(99999999999999.99L, "."), "100000000000000");
-    EXPECT_EQ(FormatNumberText(0.000099999999999999999L, "."), "0.0001");
-    EXPECT_EQ(FormatNumberText(1e15L, "."), "1E15");
-    EXPECT_EQ(FormatNumberText(123456789012345.0L, "."), "123456789012345");
+    EXPECT_EQ(ExtendedText("999999999999999.9"), "1E15");
+    EXPECT_EQ(ExtendedText("99999999999999.99"), "100000000000000");
+    EXPECT_EQ(ExtendedText("0.000099999999999999999"), "0.0001");
+    EXPECT_EQ(ExtendedText("1e15"), "1E15");
+    EXPECT_EQ(ExtendedText("123456789012345"), "123456789012345");
 }
 
 TEST(FormatNumberText, SpecialValues) {
-    EXPECT_EQ(FormatNumberText(std::numeric_limits<long double>::infinity(), "."), "INF");
-    EXPECT_EQ(FormatNumberText(-std::numeric_limits<long double>::infinity(), "."), "-INF");
-    EXPECT_EQ(FormatNumberText(-std::numeric_limits<long double>::quiet_NaN(), "."), "NAN");
+    EXPECT_EQ(FormatNumberText(std::numeric_limits<double>::infinity(), "."), "INF");
+    EXPECT_EQ(FormatNumberText(-std::numeric_limits<double>::infinity(), "."), "-INF");
+    EXPECT_EQ(FormatNumberText(-std::numeric_limits<double>::quiet_NaN(), "."), "NAN");
 }
 
 TEST(FormatNumberText, MultiByteSeparator) {
     const std::string arabicSeparator = "\xD9\xAB";
     EXPECT_EQ(FormatNumberText(2.5f, arabicSeparator), "2" + arabicSeparator + "5");
-    EXPECT_EQ(ReadRealNumber("2" + arabicSeparator + "5", arabicSeparator), 2.5L);
+    EXPECT_TRUE(ReadRealNumber("2" + arabicSeparator + "5", arabicSeparator) == 2.5);
 }
 
 TEST(FindDecimalSeparatorFault, OneCharacterOfTheCodePageThatNoNumberTextHolds) {
@@ -217,9 +223,9 @@ private:
 TEST(ReadRealNumber, TheCLibrarysNumericLocaleChangesNothing) {
     const DecimalCommaLocale locale;
     if (locale.name.empty()) GTEST_SKIP() << "no locale with a decimal comma is installed";
-    EXPECT_EQ(ReadRealNumber("2.5", "."), 2.5L) << locale.name;
-    EXPECT_EQ(ReadRealNumber("2,5", ","), 2.5L) << locale.name;
-    EXPECT_EQ(ReadRealNumber("1.25E2", "."), 125.0L) << locale.name;
+    EXPECT_TRUE(ReadRealNumber("2.5", ".") == 2.5) << locale.name;
+    EXPECT_TRUE(ReadRealNumber("2,5", ",") == 2.5) << locale.name;
+    EXPECT_TRUE(ReadRealNumber("1.25E2", ".") == 125) << locale.name;
     EXPECT_STREQ(DecimalCommaLocale::DecimalPoint(), ",") << "the caller's locale is kept";
 }
 

@@ -6,7 +6,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -14,13 +13,16 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/fpu/x87.h"
+#include "engine/fpu/floating_point_environment.h"
+#include "engine/fpu/soft_decimal_reading.h"
+#include "engine/fpu/soft_extended.h"
 #include "engine/limits/tolerance_limits.h"
 #include "engine/pool/on_demand_pool.h"
 #include "engine/pool/sample_pool.h"
 #include "engine/seed/name_seed.h"
 #include "engine/selection/measurement_selection.h"
 #include "engine/statistics/summary_statistics.h"
+#include "engine/text/extended_number_text.h"
 #include "engine/text/reference_number_text.h"
 #include "merivo/basic_task_view.h"
 #include "merivo/number_text.h"
@@ -33,16 +35,26 @@ using testing_support::OperationNumbered;
 
 const char* const kSeparators[] = {".", ",", "\xD9\xAB"};  // the last one is two bytes of UTF-8
 
-testing::AssertionResult SameText(long double value, const char* separator) {
-    const std::string fast = FormatNumberText(value, separator);
+testing::AssertionResult SameText(const ExtendedBits& value, const char* separator) {
+    const std::string fast = FormatExtendedNumberText(value, separator);
     const std::string reference = ReferenceNumberText(value, separator);
+    if (fast == reference) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << std::hex << value.signAndExponent << ":" << value.significand << " with '"
+                                       << separator << "': " << fast << " instead of " << reference;
+}
+
+// A double or single by the public routine, as the runs write them.
+testing::AssertionResult SameText(double value, const char* separator) {
+    const std::string fast = FormatNumberText(value, separator);
+    const std::string reference = ReferenceNumberText(SoftExtended(value).Bits(), separator);
     if (fast == reference) return testing::AssertionSuccess();
     return testing::AssertionFailure() << std::hexfloat << value << " with '" << separator << "': " << fast
                                        << " instead of " << reference;
 }
 
 // Both routines on one value with each separator.
-testing::AssertionResult SameText(long double value) {
+template <typename T>
+testing::AssertionResult SameText(T value) {
     for (const char* separator : kSeparators) {
         if (testing::AssertionResult same = SameText(value, separator); !same) return same;
     }
@@ -61,7 +73,7 @@ struct RunInputs {
 
 // Every sample the selection reads, both series and the two results of a run of 2000 measurements.
 std::vector<float> ValuesOfRun(const RunInputs& in) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     constexpr std::int32_t kCount = 2000;
     const ToleranceLimits limits = ComputeToleranceLimits(in.nominal, in.limitsKnown, in.upper, in.lower);
     const float defects = ComputeDefectCount(kCount, in.defects);
@@ -120,10 +132,7 @@ TEST_P(RandomBitPatterns, HaveTheReferenceText) {
         const auto exponent = static_cast<std::uint16_t>(random() % 0x8000u);
         std::uint64_t significand = random();
         significand = exponent == 0 ? significand & ~(std::uint64_t{1} << 63) : significand | (std::uint64_t{1} << 63);
-        long double value = 0;
-        std::memcpy(&value, &significand, sizeof significand);
-        std::memcpy(reinterpret_cast<char*>(&value) + sizeof significand, &exponent, sizeof exponent);
-        ASSERT_TRUE(SameText(value, separator(k)));
+        ASSERT_TRUE(SameText(ExtendedBits{significand, exponent}, separator(k)));
     }
 }
 
@@ -144,7 +153,20 @@ void ExpectSameTextAround(T value, int steps) {
     }
 }
 
-long double ReadLongDouble(const std::string& text) { return std::strtold(text.c_str(), nullptr); }
+// The neighbours of an extended value.
+void ExpectSameTextAround(const ExtendedBits& value, int steps) {
+    SoftExtended below = SoftExtended::FromBits(value);
+    SoftExtended above = below;
+    EXPECT_TRUE(SameText(value));
+    for (int k = 0; k < steps; ++k) {
+        below = NextExtendedValue(below, false);
+        above = NextExtendedValue(above, true);
+        EXPECT_TRUE(SameText(below.Bits()));
+        EXPECT_TRUE(SameText(above.Bits()));
+    }
+}
+
+ExtendedBits ReadExtendedText(const std::string& text) { return ReadSoftExtended(text).Bits(); }
 
 TEST(NumberTextBoundaries, PowersOfTenAndTheirNeighbours) {
     for (int power = -46; power <= 39; ++power) {
@@ -153,9 +175,9 @@ TEST(NumberTextBoundaries, PowersOfTenAndTheirNeighbours) {
     for (int power = -324; power <= 308; ++power) {
         ExpectSameTextAround(std::strtod(("1e" + std::to_string(power)).c_str(), nullptr), 3);
     }
-    for (int power = -40; power <= 40; ++power) ExpectSameTextAround(ReadLongDouble("1e" + std::to_string(power)), 3);
+    for (int power = -40; power <= 40; ++power) ExpectSameTextAround(ReadExtendedText("1e" + std::to_string(power)), 3);
     for (const int power : {-4950, -4000, -310, 310, 4000, 4931}) {
-        ExpectSameTextAround(ReadLongDouble("1e" + std::to_string(power)), 2);
+        ExpectSameTextAround(ReadExtendedText("1e" + std::to_string(power)), 2);
     }
 }
 
@@ -167,7 +189,7 @@ TEST(NumberTextBoundaries, CarriesOfThe15And18DigitRoundings) {
                                  "9.99999999999999949", "1.234567890123444996", "1.234567890123444949",
                                  "1.99999999999999950", "9.99999999999999", "9.999999999999999"}) {
         for (int power = -10; power <= 20; ++power) {
-            ExpectSameTextAround(ReadLongDouble(std::string(mantissa) + "e" + std::to_string(power)), 2);
+            ExpectSameTextAround(ReadExtendedText(std::string(mantissa) + "e" + std::to_string(power)), 2);
             ExpectSameTextAround(std::strtod((std::string(mantissa) + "e" + std::to_string(power)).c_str(), nullptr),
                                  2);
         }
@@ -185,8 +207,10 @@ TEST(NumberTextBoundaries, ExactTiesAtThe19thDigitRoundToEven) {
         const std::uint64_t fifteen = 100000000000000u + random() % 900000000000000u;
         const std::uint64_t anyEnd = 100000000000000000u + random() % 900000000000000000u;
         for (const std::uint64_t whole : {fifteen * 1000 + 499, fifteen * 1000 + 498, anyEnd}) {
-            long double value = static_cast<long double>(whole) + 0.5L;
-            for (int halvings = 0; halvings < 4; ++halvings, value /= 2) ASSERT_TRUE(SameText(value));
+            SoftExtended value = SoftExtended(whole) + SoftExtended(0.5);
+            for (int halvings = 0; halvings < 4; ++halvings, value /= SoftExtended(2)) {
+                ASSERT_TRUE(SameText(value.Bits()));
+            }
         }
     }
 }
@@ -194,7 +218,7 @@ TEST(NumberTextBoundaries, ExactTiesAtThe19thDigitRoundToEven) {
 TEST(NumberTextBoundaries, ExponentFormsAndTheEdgesOfFixedNotation) {
     for (const char* text : {"1e-4", "9.99999999999999e-5", "9.999999999999995e-5", "1e15", "999999999999999.5",
                              "999999999999999.4", "1e16", "1.5e-100", "2.5e100", "1e-1000", "7e4000"}) {
-        ExpectSameTextAround(ReadLongDouble(text), 4);
+        ExpectSameTextAround(ReadExtendedText(text), 4);
         ExpectSameTextAround(std::strtod(text, nullptr), 4);
         ExpectSameTextAround(std::strtof(text, nullptr), 4);
     }
@@ -207,12 +231,12 @@ TEST(NumberTextBoundaries, DenormalsZerosAndSpecialValues) {
     ExpectSameTextAround(std::numeric_limits<double>::denorm_min(), 5);
     ExpectSameTextAround(std::numeric_limits<double>::min(), 5);
     ExpectSameTextAround(std::numeric_limits<double>::max(), 5);
-    ExpectSameTextAround(std::numeric_limits<long double>::denorm_min(), 3);
-    ExpectSameTextAround(std::numeric_limits<long double>::min(), 3);
-    ExpectSameTextAround(std::numeric_limits<long double>::max(), 3);
-    for (const long double special :
-         {0.0L, -0.0L, std::numeric_limits<long double>::infinity(), -std::numeric_limits<long double>::infinity(),
-          std::numeric_limits<long double>::quiet_NaN(), -std::numeric_limits<long double>::quiet_NaN()}) {
+    ExpectSameTextAround(ExtendedBits{1, 0}, 3);                       // the least denormal
+    ExpectSameTextAround(ExtendedBits{std::uint64_t{1} << 63, 1}, 3);  // the least normal value
+    ExpectSameTextAround(ExtendedBits{~std::uint64_t{0}, 0x7FFE}, 3);  // the largest
+    for (const ExtendedBits special :
+         {ExtendedBits{0, 0}, ExtendedBits{0, 0x8000}, ExtendedBits{1ull << 63, 0x7FFF},
+          ExtendedBits{1ull << 63, 0xFFFF}, ExtendedBits{3ull << 62, 0x7FFF}, ExtendedBits{3ull << 62, 0xFFFF}}) {
         EXPECT_TRUE(SameText(special));
     }
     EXPECT_EQ(FormatNumberText(-0.0f, "."), "0");

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/fpu/x87.h"
+#include "engine/fpu/floating_point_environment.h"
 #include "merivo/number_text.h"
 
 namespace merivo {
@@ -24,7 +24,7 @@ LineTexts OneAfterTheOther(const std::vector<float>& values, std::string_view se
 }
 
 TEST(NumberLineTexts, TheSameLinesAsOneAfterTheOtherAtEveryPieceBoundary) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     std::mt19937 random(7);
     constexpr std::size_t kPiece = ParallelNumberLines::kPieceValues;
     for (const std::size_t count : {std::size_t{0}, std::size_t{1}, LineTexts::kBlockLines - 1, LineTexts::kBlockLines,
