@@ -116,7 +116,7 @@ void SampleAlone(benchmark::State& state) {
 // The same block with the cosines of the indexes read from those a class's
 // batch keeps for all its students (computed before the timing).
 void SamplesWithSharedCosines(benchmark::State& state) {
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     const PhaseConstants phase = PhaseConstantsFor(OperationNumbered(1));
     IndexCosines cosines;
     std::vector<float> block(4096);

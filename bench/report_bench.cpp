@@ -76,7 +76,7 @@ void LinesInBatches(benchmark::State& state, std::int64_t count) {
 
 void LinesWhole(benchmark::State& state, std::int64_t count) {
     const std::vector<float> values = RunLikeValues(count);
-    X87RunEnvironment fpu;
+    RunEnvironment fpu;
     for (auto _ : state) {
         batch::HeadlessTaskView window(TaskFields{}, ".");
         ShieldedView view(window);

@@ -22,8 +22,7 @@ struct OwnArguments {
     double sixth;
 };
 
-OwnArguments OwnArgumentsOf(std::int32_t index, std::uint32_t seed, const PhaseConstants& phase,
-                            Extended indexCosine) {
+OwnArguments OwnArgumentsOf(std::int32_t index, std::uint32_t seed, const PhaseConstants& phase, Extended indexCosine) {
     constexpr Extended kTenth = 0.1;  // the double 0.1, widened
     const Extended i = index;
     const Extended s = seed;
