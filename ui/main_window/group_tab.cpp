@@ -141,6 +141,12 @@ void GroupTab::BuildControls() {
     // Before any roster the columns are as wide as their headings.
     table_->resizeColumnsToContents();
     layout->addWidget(table_, 1);
+    // An empty table is no stop of the Tab key: it would show no focus.
+    const auto takeFocusWhenFilled = [this] {
+        table_->setFocusPolicy(model_->rowCount() > 0 ? Qt::StrongFocus : Qt::NoFocus);
+    };
+    connect(model_, &QAbstractItemModel::modelReset, this, takeFocusWhenFilled);
+    takeFocusWhenFilled();
 
     const auto handled = [this](void (GroupTab::*handler)()) {
         return [this, handler] { ShowingFailures(dialogs_, window(), [this, handler] { (this->*handler)(); }); };

@@ -33,6 +33,7 @@
 #include "line_list_view.h"
 #include "list_file.h"
 #include "list_stretch.h"
+#include "menu_bar_keys.h"
 #include "merivo/control_operation.h"
 #include "merivo/number_text.h"
 #include "merivo/roster.h"
@@ -301,20 +302,22 @@ QString TForm1::NotARealNumberExplanation(const std::string& text) const {
 void TForm1::BuildMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    QMenu* file = bar->addMenu(tr("Файл"));
+    // Each menu and item with its letter: Alt and the letter opens the menu.
+    QMenu* file = bar->addMenu(tr("&Файл"));
     file->setObjectName(QStringLiteral("N1Menu"));
     N1 = file->menuAction();
     N1->setObjectName(QStringLiteral("N1"));
-    N3 = file->addAction(tr("Выход"));
+    N3 = file->addAction(tr("&Выход"));
     N3->setObjectName(QStringLiteral("N3"));
-    QMenu* help = bar->addMenu(QStringLiteral("?"));
+    QMenu* help = bar->addMenu(QStringLiteral("&?"));
     help->setObjectName(QStringLiteral("N4Menu"));
     N4 = help->menuAction();
     N4->setObjectName(QStringLiteral("N4"));
-    N5 = help->addAction(tr("О программе"));
+    N5 = help->addAction(tr("&О программе"));
     N5->setObjectName(QStringLiteral("N5"));
     connect(N3, &QAction::triggered, this, [this] { Handle(&TForm1::N3Click); });
     connect(N5, &QAction::triggered, this, [this] { Handle(&TForm1::N5Click); });
+    new MenuBarKeys(this, [this] { return !running_; });
 }
 
 void TForm1::BuildPages() {

@@ -80,6 +80,14 @@ void OneLineEdit::PasteOneLine(QClipboard::Mode mode) {
 }
 
 void OneLineEdit::keyPressEvent(QKeyEvent* event) {
+    // Alt and a letter is a menu's or a control's letter, never text; a
+    // letter that none of them takes is left alone. (AltGr, which types
+    // characters, is no Alt: Ctrl+Alt on Windows, a group switch on X11.)
+    if ((event->modifiers() & Qt::AltModifier) && !(event->modifiers() & Qt::ControlModifier) &&
+        !event->text().isEmpty()) {
+        event->ignore();
+        return;
+    }
     if (event->matches(QKeySequence::Paste)) {
         // Ctrl+Shift+Insert pastes the selection on X11, as QLineEdit does.
         const bool selection = event->key() == Qt::Key_Insert &&

@@ -15,7 +15,8 @@ QString OneLineText(const QString& text);
 // characters. Pasted or dropped text is cut at its first line break, as in
 // one-line fields on every desktop, and control characters, typed or pasted,
 // are left out; a paste can be undone like any other edit. Text that a
-// program sets is held to the same rule.
+// program sets is held to the same rule. Alt and a key types nothing: it is a
+// menu's letter or nothing.
 class OneLineEdit final : public QLineEdit {
     Q_OBJECT
 

@@ -9,6 +9,10 @@ ScrollPage::ScrollPage(QWidget* parent) : QScrollArea(parent) {
     // without scrolling.
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
+    // The controls of the page are the stops of the Tab key; the scroll area
+    // would be one more that shows no focus (it scrolls to the focused control
+    // all the same).
+    setFocusPolicy(Qt::NoFocus);
 }
 
 QSize ScrollPage::sizeHint() const {

@@ -23,6 +23,13 @@ UpDown::UpDown(QLineEdit* associate, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     connect(up_, &QToolButton::clicked, this, [this] { StepBy(1); });
     connect(down_, &QToolButton::clicked, this, [this] { StepBy(-1); });
+    // A click on an arrow takes the focus to the field, as the arrow keys then
+    // step it on; the arrows themselves take no focus.
+    for (QToolButton* button : {up_, down_}) {
+        connect(button, &QToolButton::pressed, this, [this] {
+            if (associate_->isVisible()) associate_->setFocus(Qt::MouseFocusReason);
+        });
+    }
     associate_->installEventFilter(this);
     associate_->setText(QString::number(position_));
 }

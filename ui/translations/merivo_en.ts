@@ -463,18 +463,6 @@
 <context>
     <name>merivo::ui::TForm1</name>
     <message>
-        <source>Файл</source>
-        <translation>File</translation>
-    </message>
-    <message>
-        <source>Выход</source>
-        <translation>Exit</translation>
-    </message>
-    <message>
-        <source>О программе</source>
-        <translation>About</translation>
-    </message>
-    <message>
         <source>Исходные данные</source>
         <translation>Input data</translation>
     </message>
@@ -589,6 +577,18 @@
     <message>
         <source>устоявшийся ТП.txt</source>
         <translation>settled process.txt</translation>
+    </message>
+    <message>
+        <source>&amp;Файл</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Выход</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>&amp;О программе</source>
+        <translation>&amp;About</translation>
     </message>
 </context>
 <context>

@@ -38,6 +38,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -123,6 +124,13 @@ private slots:
     void everyFieldTakesOneLine();
     void lookFaultsMended();
     void menu();
+    void keysOpenTheMenus_data();
+    void keysOpenTheMenus();
+    void altAndALetterTypeNothing_data();
+    void altAndALetterTypeNothing();
+    void spinArrowTakesTheFocusToItsField();
+    void everyTabStopShowsFocus_data();
+    void everyTabStopShowsFocus();
     void systemMessageBoxes_data();
     void systemMessageBoxes();
     void systemAboutBox();
@@ -1037,16 +1045,17 @@ void MainWindowTest::menu() {
     QMenuBar* bar = f.form.menuBar();
     const QList<QAction*> top = bar->actions();
     QCOMPARE(top.size(), 2);
-    QCOMPARE(top[0]->text(), QStringLiteral("Файл"));
+    // Each with its letter for Alt.
+    QCOMPARE(top[0]->text(), QStringLiteral("&Файл"));
     QCOMPARE(top[0]->objectName(), QStringLiteral("N1"));
-    QCOMPARE(top[1]->text(), QStringLiteral("?"));
+    QCOMPARE(top[1]->text(), QStringLiteral("&?"));
     QCOMPARE(top[1]->objectName(), QStringLiteral("N4"));
     const QList<QAction*> file = top[0]->menu()->actions();
     const QList<QAction*> help = top[1]->menu()->actions();
     QCOMPARE(file.size(), 1);
     QCOMPARE(help.size(), 1);
-    QCOMPARE(file[0]->text(), QStringLiteral("Выход"));
-    QCOMPARE(help[0]->text(), QStringLiteral("О программе"));
+    QCOMPARE(file[0]->text(), QStringLiteral("&Выход"));
+    QCOMPARE(help[0]->text(), QStringLiteral("&О программе"));
     for (QAction* item : {top[0], top[1], file[0], help[0]}) QVERIFY(item->shortcut().isEmpty());
 
     help[0]->trigger();  // "О программе" opens the About box and nothing else
@@ -1055,6 +1064,127 @@ void MainWindowTest::menu() {
     QVERIFY(f.dialogs.messages.empty() && f.dialogs.errors.empty());
     file[0]->trigger();  // "Выход" closes the window
     QVERIFY(!f.form.isVisible());
+}
+
+void MainWindowTest::keysOpenTheMenus_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("Alt+Ф") << int(0x0424) << QStringLiteral("ф") << int(Qt::AltModifier) << QStringLiteral("N1Menu");
+    QTest::newRow("Alt+?") << int(Qt::Key_Question) << QStringLiteral("?") << int(Qt::AltModifier)
+                           << QStringLiteral("N4Menu");
+    QTest::newRow("F10") << int(Qt::Key_F10) << QString() << int(Qt::NoModifier) << QStringLiteral("N1Menu");
+    QTest::newRow("Alt alone") << int(Qt::Key_Alt) << QString() << int(Qt::AltModifier) << QStringLiteral("N1Menu");
+}
+
+void MainWindowTest::keysOpenTheMenus() {
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(int, modifiers);
+    QFETCH(QString, menu);
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    QLineEdit* surname = Control<QLineEdit>(f.form, "Edit1");
+    surname->setFocus();
+    const QString before = surname->text();
+    QTest::sendKeyEvent(QTest::Click, surname, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
+    QWidget* popup = QApplication::activePopupWidget();
+    QVERIFY2(popup != nullptr, "no menu opened");
+    QCOMPARE(popup->objectName(), menu);
+    popup->close();
+    QCOMPARE(surname->text(), before);
+}
+
+void MainWindowTest::altAndALetterTypeNothing_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("typed");
+    // A letter that no menu takes: nothing is typed, the seed stays.
+    QTest::newRow("Alt+Q") << int(Qt::Key_Q) << QStringLiteral("q") << int(Qt::AltModifier) << QString();
+    QTest::newRow("Alt+Ж") << int(0x0416) << QStringLiteral("ж") << int(Qt::AltModifier) << QString();
+    // AltGr types its characters: Ctrl+Alt on Windows, a group switch on X11.
+    QTest::newRow("AltGr on Windows") << int(Qt::Key_At) << QStringLiteral("@")
+                                      << int(Qt::AltModifier | Qt::ControlModifier) << QStringLiteral("@");
+    QTest::newRow("AltGr on X11") << int(Qt::Key_At) << QStringLiteral("@") << int(Qt::GroupSwitchModifier)
+                                  << QStringLiteral("@");
+}
+
+void MainWindowTest::altAndALetterTypeNothing() {
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(int, modifiers);
+    QFETCH(QString, typed);
+    Fixture f;
+    QLineEdit* surname = Control<QLineEdit>(f.form, "Edit1");
+    surname->setFocus();
+    surname->deselect();
+    surname->end(false);
+    const QString before = surname->text();
+    QTest::sendKeyEvent(QTest::Click, surname, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    QCOMPARE(surname->text(), before + typed);
+}
+
+void MainWindowTest::spinArrowTakesTheFocusToItsField() {
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    Control<QLineEdit>(f.form, "Edit1")->setFocus();
+    auto* upDown = Control<UpDown>(f.form, "UpDown1");
+    QTest::mouseClick(upDown->UpButton(), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), Control<QWidget>(f.form, "Edit5"));
+    QCOMPARE(upDown->Position(), 1);
+    // The arrow keys go on from there, and Tab to the next field.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(upDown->Position(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(upDown->Position(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Control<QWidget>(f.form, "Edit6"));
+}
+
+void MainWindowTest::everyTabStopShowsFocus_data() {
+    QTest::addColumn<int>("tab");
+    QTest::newRow("Исходные данные") << 0;
+    QTest::newRow("Выходные данные") << 1;
+    QTest::newRow("Группа") << 2;
+}
+
+void MainWindowTest::everyTabStopShowsFocus() {
+    QFETCH(int, tab);
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    auto* tabs = f.form.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    tabs->setCurrentIndex(tab);
+    QCoreApplication::processEvents();
+    // Around the Tab cycle once, from the tabs on: each stop looks other with
+    // the focus than without.
+    tabs->tabBar()->setFocus(Qt::TabFocusReason);
+    QWidget* first = QApplication::focusWidget();
+    QVERIFY(first != nullptr);
+    QWidget* stop = first;
+    int stops = 0;
+    do {
+        QVERIFY(stop->isVisible());
+        // As the Tab key leaves the window: its focus came by the keyboard,
+        // which some styles want before they draw a focus frame.
+        f.form.setAttribute(Qt::WA_KeyboardFocusChange);
+        QCoreApplication::processEvents();
+        const QImage focused = stop->grab().toImage();
+        f.form.menuBar()->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        const QImage unfocused = stop->grab().toImage();
+        QVERIFY2(
+            focused != unfocused,
+            qPrintable(
+                QStringLiteral("%1 (%2) shows no focus").arg(stop->objectName(), stop->metaObject()->className())));
+        stop->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(stop, Qt::Key_Tab);
+        stop = QApplication::focusWidget();
+        QVERIFY(stop != nullptr);
+    } while (stop != first && ++stops < 60);
+    QVERIFY(stops < 60);
 }
 
 // The program's own dialogs: each modal wait is found once it is open, read and closed.
