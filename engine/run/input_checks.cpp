@@ -52,8 +52,7 @@ const std::array<InputCheck, 8>& Checks() {
     return checks;
 }
 
-TaskParameters ReadFields(const TaskView& view) {
-    TaskFields fields = ReadTaskFields(view);
+TaskParameters ParametersOf(TaskFields fields) {
     TaskParameters p;
     p.Surname = std::move(fields.surname);
     p.FirstName = std::move(fields.firstName);
@@ -68,15 +67,26 @@ TaskParameters ReadFields(const TaskView& view) {
     return p;
 }
 
+const InputCheck* FirstFailedCheck(const TaskParameters& parameters) {
+    for (const InputCheck& check : Checks()) {
+        if (!check.passes(parameters)) return &check;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
+std::optional<FailedInputCheck> FirstFailedInputCheck(const TaskFields& fields) {
+    const InputCheck* failed = FirstFailedCheck(ParametersOf(fields));
+    if (failed == nullptr) return std::nullopt;
+    return FailedInputCheck{failed->message, failed->focus};
+}
+
 std::optional<TaskParameters> ReadCheckedParameters(TaskView& view) {
-    TaskParameters parameters = ReadFields(view);
-    for (const InputCheck& check : Checks()) {
-        if (!check.passes(parameters)) {
-            view.ReportInputError(check.message, check.focus);
-            return std::nullopt;
-        }
+    TaskParameters parameters = ParametersOf(ReadTaskFields(view));
+    if (const InputCheck* failed = FirstFailedCheck(parameters)) {
+        view.ReportInputError(failed->message, failed->focus);
+        return std::nullopt;
     }
     parameters.NominalValue = ReadWholeNumber(parameters.NominalText);
     parameters.MeasurementCount = ReadWholeNumber(parameters.MeasurementCountText);

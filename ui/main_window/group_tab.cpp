@@ -1,5 +1,7 @@
 #include "group_tab.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -17,6 +19,7 @@
 #include "answer_key_model.h"
 #include "application_title.h"
 #include "batch_job.h"
+#include "class_settings.h"
 #include "merivo/roster.h"
 #include "merivo/task.h"
 #include "merivo/task_fields.h"
@@ -101,9 +104,11 @@ void GroupTab::BuildControls() {
     files->addWidget(outputEdit_, 3, 0);
     files->addWidget(outputButton_, 3, 1);
 
-    auto* hint = new QLabel(tr("Пустые ячейки списка берут значения с вкладки «Исходные данные»."), this);
-    hint->setWordWrap(true);
-    layout->addWidget(hint);
+    classSettings_ = new QLabel(this);
+    classSettings_->setObjectName(QStringLiteral("classSettings"));
+    classSettings_->setWordWrap(true);
+    layout->addWidget(classSettings_);
+    ShowClassSettings();
 
     auto* buttons = new QHBoxLayout;
     startButton_ = new QPushButton(tr("Создать задания"), this);
@@ -159,6 +164,14 @@ void GroupTab::BuildControls() {
 
 bool GroupTab::BatchRunning() const { return job_ != nullptr; }
 
+void GroupTab::ShowClassSettings() { classSettings_->setText(ClassSettings::Text(ReadTaskFields(classView_))); }
+
+void GroupTab::showEvent(QShowEvent* event) {
+    // The input tab may have changed since the tab was last shown.
+    ShowClassSettings();
+    QWidget::showEvent(event);
+}
+
 void GroupTab::ChooseRoster() {
     const auto chosen = dialogs_.AskOpenFileName(window(), tr("Список группы"), rosterEdit_->text(),
                                                  tr("Списки группы (*.csv *.txt);;Все файлы (*)"));
@@ -198,6 +211,19 @@ void GroupTab::StartBatch() {
         statusLabel_->setText(tr("Список группы не прочитан: %1").arg(QString::fromUtf8(error.what())));
         throw;
     }
+    // The class's settings serve the cells the roster leaves empty: a value
+    // there that fails a check would fail every row that takes it.
+    const TaskFields classFields = ReadTaskFields(classView_);
+    ShowClassSettings();
+    if (const auto fault = FindClassSettingsFault(roster.rows, classFields)) {
+        dialogs_.ShowMessage(window(), ApplicationTitle(),
+                             WindowTextOfEngine(fault->check.message) + QLatin1Char('\n') +
+                                 tr("Это значение с вкладки «Исходные данные» получают пустые ячейки списка "
+                                    "(строк: %1). Исправьте его там или заполните эти ячейки в списке.")
+                                     .arg(fault->rows));
+        emit ClassFieldRefused(fault->check.field);
+        return;
+    }
     const QDir output(outputEdit_->text());
     if (output.exists(QStringLiteral("answers.csv")) &&
         !dialogs_.AskYesNo(window(), ApplicationTitle(),
@@ -207,7 +233,7 @@ void GroupTab::StartBatch() {
     }
 
     batch::BatchSettings settings;
-    settings.classFields = ReadTaskFields(classView_);
+    settings.classFields = classFields;
     settings.decimalSeparator = classView_.DecimalSeparator();
     statusLabel_->setText(tr("Студентов в списке: %1 (%2, разделитель %3).")
                               .arg(QString::number(roster.rows.size()),
@@ -281,9 +307,16 @@ void GroupTab::OnStudentsDone(const std::vector<std::pair<std::size_t, batch::St
 
 void GroupTab::OnFinished(const batch::BatchResult& result) {
     const std::size_t total = result.answers.size();
-    QString text = result.cancelled ? tr("Создание заданий отменено; задания созданы: %1 из %2.")
-                                    : tr("Задания созданы: %1 из %2.");
-    text = text.arg(result.written).arg(total);
+    // After a cancel the status counts the rows done, as the bar does.
+    const auto done =
+        static_cast<std::size_t>(std::count_if(result.answers.begin(), result.answers.end(),
+                                               [](const batch::StudentAnswer& answer) { return !answer.Cancelled(); }));
+    QString text = result.cancelled ? tr("Создание заданий отменено после %1 из %2 строк; задания созданы: %3.")
+                                          .arg(done)
+                                          .arg(total)
+                                          .arg(result.written)
+                                    : tr("Задания созданы: %1 из %2.").arg(result.written).arg(total);
+    if (result.cancelled) progress_->setValue(static_cast<int>(done));
     std::vector<int> failed;
     for (const auto& answer : result.answers) {
         if (!answer.Ok() && !answer.Cancelled()) failed.push_back(answer.rowNumber);

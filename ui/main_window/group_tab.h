@@ -48,7 +48,16 @@ public:
     void StartBatch();
     void CancelBatch();
 
+signals:
+    // A value of the input tab that the empty cells would take fails its
+    // check; the window shows the field.
+    void ClassFieldRefused(merivo::InputField field);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void ShowClassSettings();
     void BuildControls();
     void ShowRunning(bool running);
     void OnStudentsDone(const std::vector<std::pair<std::size_t, batch::StudentAnswer>>& answers, std::size_t done,
@@ -71,6 +80,7 @@ private:
     QPushButton* cancelButton_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* statusLabel_ = nullptr;
+    QLabel* classSettings_ = nullptr;
     QTableView* table_ = nullptr;
 };
 

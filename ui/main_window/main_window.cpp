@@ -333,6 +333,10 @@ void TForm1::BuildPages() {
     groupScroll->setObjectName(QStringLiteral("ScrollBox3"));
     TabSheet3 = new GroupTab(dialogs_, *this, groupScroll->viewport());
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    connect(TabSheet3, &GroupTab::ClassFieldRefused, this, [this](InputField field) {
+        PageControl1->setCurrentIndex(0);
+        Field(field)->setFocus(Qt::OtherFocusReason);
+    });
     AddTabSheet(PageControl1, TabSheet3, tr("Группа"));
     PageControl1->setCurrentIndex(0);
     setCentralWidget(PageControl1);

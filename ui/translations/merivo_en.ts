@@ -230,6 +230,21 @@
     </message>
 </context>
 <context>
+    <name>merivo::ui::ClassSettings</name>
+    <message>
+        <source>границы по ТЗ: верхняя %1 %, нижняя %2 %</source>
+        <translation>tolerance limits: upper %1 %, lower %2 %</translation>
+    </message>
+    <message>
+        <source>границы по ТЗ неизвестны (по 20 %)</source>
+        <translation>tolerance limits unknown (20 % each)</translation>
+    </message>
+    <message>
+        <source>Пустые ячейки списка берут значения с вкладки «Исходные данные»: номинальное значение %1, измерений %2, %3, брак %4 %, %5.</source>
+        <translation>Empty cells of the roster take their values from the tab “Input data”: nominal value %1, measurements %2, %3, defects %4 %, %5.</translation>
+    </message>
+</context>
+<context>
     <name>merivo::ui::ControlChartPanel</name>
     <message>
         <source>ВГР</source>
@@ -273,10 +288,6 @@
     <message>
         <source>Папка для заданий</source>
         <translation>Folder for the tasks</translation>
-    </message>
-    <message>
-        <source>Пустые ячейки списка берут значения с вкладки «Исходные данные».</source>
-        <translation>Empty cells of the roster take their values from the tab “Input data”.</translation>
     </message>
     <message>
         <source>Создать задания</source>
@@ -327,10 +338,6 @@
         <translation>The class&apos;s tasks are being made. Cancel that and close the window?</translation>
     </message>
     <message>
-        <source>Создание заданий отменено; задания созданы: %1 из %2.</source>
-        <translation>Making the tasks was cancelled; tasks made: %1 of %2.</translation>
-    </message>
-    <message>
         <source>Задания созданы: %1 из %2.</source>
         <translation>Tasks made: %1 of %2.</translation>
     </message>
@@ -345,6 +352,14 @@
     <message>
         <source>Задания не созданы: %1</source>
         <translation>The tasks were not made: %1</translation>
+    </message>
+    <message>
+        <source>Это значение с вкладки «Исходные данные» получают пустые ячейки списка (строк: %1). Исправьте его там или заполните эти ячейки в списке.</source>
+        <translation>Empty cells of the roster take this value from the tab “Input data” (rows: %1). Correct it there or fill in those cells of the roster.</translation>
+    </message>
+    <message>
+        <source>Создание заданий отменено после %1 из %2 строк; задания созданы: %3.</source>
+        <translation>Making the tasks was cancelled after %1 of %2 rows; tasks made: %3.</translation>
     </message>
 </context>
 <context>

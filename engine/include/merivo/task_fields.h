@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "merivo/task.h"
@@ -27,5 +28,14 @@ struct TaskFields {
 // What the view's fields hold now, read through the operations a run reads
 // them with.
 TaskFields ReadTaskFields(const TaskView& view);
+
+// The input check that a run with these fields fails first, in the run's
+// order: its message (a window text) and the field it concerns, as a run
+// would report them; nothing when every check passes.
+struct FailedInputCheck {
+    std::string message;
+    InputField field;
+};
+std::optional<FailedInputCheck> FirstFailedInputCheck(const TaskFields& fields);
 
 }  // namespace merivo

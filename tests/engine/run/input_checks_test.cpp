@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "merivo/task.h"
+#include "merivo/task_fields.h"
 #include "recording_view.h"
 
 namespace merivo {
@@ -38,6 +39,32 @@ TEST_P(InputChecksTest, FirstFailedCheckReportsAndEndsTheRun) {
     EXPECT_EQ(view.events.size(), 3u) << "nothing may follow a failed check";
     EXPECT_EQ(view.defectsText, "old");
     EXPECT_EQ(view.meanText, "old mean");
+}
+
+// The same check found without a run, from the fields alone.
+TEST_P(InputChecksTest, TheFieldsAloneNameTheSameCheck) {
+    const auto& c = GetParam();
+    RecordingView view;
+    view.limitsKnown = c.limitsKnown;
+    for (const auto& [field, text] : c.fields) view.fields[field] = text;
+    const std::optional<FailedInputCheck> failed = FirstFailedInputCheck(ReadTaskFields(view));
+    ASSERT_TRUE(failed.has_value());
+    static const std::map<InputField, std::string> kNames = {
+        {InputField::Surname, "Edit1"},       {InputField::FirstName, "Edit2"},
+        {InputField::Patronymic, "Edit3"},    {InputField::NominalValue, "Edit4"},
+        {InputField::UpperPercent, "Edit5"},  {InputField::LowerPercent, "Edit6"},
+        {InputField::DefectPercent, "Edit7"}, {InputField::MeasurementCount, "Edit8"}};
+    EXPECT_EQ("error:" + failed->message + ":" + kNames.at(failed->field), c.expectedEvent);
+}
+
+TEST(FirstFailedInputCheck, NothingWhenEveryCheckPasses) {
+    RecordingView view;
+    view.fields[InputField::UpperPercent] = "10";
+    view.fields[InputField::LowerPercent] = "10";
+    EXPECT_FALSE(FirstFailedInputCheck(ReadTaskFields(view)).has_value());
+    view.fields[InputField::UpperPercent] = "0";
+    view.limitsKnown = false;  // the limits are not read then
+    EXPECT_FALSE(FirstFailedInputCheck(ReadTaskFields(view)).has_value());
 }
 
 using F = InputField;

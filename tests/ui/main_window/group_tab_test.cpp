@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -34,6 +35,7 @@
 #include "merivo/ui/main_window/main_window.h"
 #include "ui/main_window/answer_key_model.h"
 #include "ui/main_window/list_file.h"
+#include "ui/main_window/up_down.h"
 
 using merivo::ui::GroupTab;
 using merivo::ui::testing_support::FakeDialogs;
@@ -109,6 +111,8 @@ private slots:
     void anUnreadableRosterIsOneErrorAndNothingIsWritten();
     void anEarlierBatchIsReplacedOnlyWhenTheUserSaysSo();
     void cancelStopsTheBatchAndKeepsWhatIsDone();
+    void theClassSettingsAreShownAndCheckedBeforeABatch();
+    void aRefusedClassSettingLeadsToItsField();
     void closingTheWindowDuringABatchAsksToCancelItFirst();
     void aStudentsFilesAreWhatTheWindowSavesForThatStudent();
     void theAnswerKeysHeadingsAreWholeBeforeAnyRoster();
@@ -267,13 +271,98 @@ void GroupTabTest::cancelStopsTheBatchAndKeepsWhatIsDone() {
     Click(tab, "cancelButton");
     QTRY_VERIFY_WITH_TIMEOUT(!tab.BatchRunning(), kBatchTimeout);
     const QString status = Control<QLabel>(tab, "statusLabel")->text();
-    QVERIFY2(status.startsWith(QStringLiteral("Создание заданий отменено")), qPrintable(status));
     auto* model = Control<QTableView>(tab, "answerTable")->model();
+    // The bar and the status count the same rows: those the batch did.
+    int done = 0;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        done += model->index(row, 18).data().toString() != QStringLiteral("Не выполнено: создание заданий отменено");
+    }
+    QVERIFY(done > 0 && done < 2000);
+    QCOMPARE(progress->value(), done);
+    QVERIFY2(status.startsWith(
+                 QStringLiteral("Создание заданий отменено после %1 из 2000 строк; задания созданы: %1.").arg(done)),
+             qPrintable(status));
     QCOMPARE(model->index(1999, 18).data().toString(), QStringLiteral("Не выполнено: создание заданий отменено"));
     QVERIFY(!model->index(1999, 1).data(Qt::BackgroundRole).isValid());  // not marked as failed
     QVERIFY(fs::is_regular_file(output / "answers.csv"));
     QVERIFY(!fs::exists(output / "Студент1999 Пётр Сергеевич"));
     QVERIFY(Control<QPushButton>(tab, "startButton")->isEnabled());
+}
+
+void GroupTabTest::theClassSettingsAreShownAndCheckedBeforeABatch() {
+    QTemporaryDir dir;
+    const fs::path roster = Path(dir.filePath(QStringLiteral("list.csv")));
+    // Three rows take the limits from the class, one has its own.
+    WriteBytes(roster,
+               "Фамилия;Имя;Отчество;Верхний допуск;Нижний допуск\n"
+               "Иванов;Иван;Иванович;;\n"
+               "Петров;Пётр;Петрович;10;10\n"
+               "Сидоров;Сидор;Сидорович;;5\n"
+               "Заданов;Варлам;Ипатович;;\n");
+    FakeDialogs dialogs;
+    ClassFields classFields;
+    classFields.fields.upperPercent = "0";  // as the input tab starts
+    classFields.fields.lowerPercent = "0";
+    GroupTab tab(dialogs, classFields);
+    tab.show();
+    QSignalSpy refused(&tab, &GroupTab::ClassFieldRefused);
+
+    // What the empty cells take, as the input tab holds it whenever the tab is shown.
+    auto* settings = Control<QLabel>(tab, "classSettings");
+    QCOMPARE(settings->text(), QStringLiteral("Пустые ячейки списка берут значения с вкладки «Исходные данные»: "
+                                              "номинальное значение 5, измерений 60, границы по ТЗ: верхняя 0 %, "
+                                              "нижняя 0 %, брак 5 %, 2-я контрольная операция."));
+    tab.hide();
+    classFields.fields.limitsKnown = false;
+    tab.show();
+    QVERIFY2(settings->text().contains(QStringLiteral("границы по ТЗ неизвестны (по 20 %)")),
+             qPrintable(settings->text()));
+    tab.hide();
+    classFields.fields.limitsKnown = true;
+    tab.show();
+
+    // The upper limit of 0 fails the three rows that take it: the window's
+    // own message, and nothing is made.
+    Control<QLineEdit>(tab, "rosterEdit")->setText(QString::fromStdString(roster.string()));
+    const fs::path output = Path(dir.filePath(QStringLiteral("out")));
+    Control<QLineEdit>(tab, "outputEdit")->setText(QString::fromStdString(output.string()));
+    Click(tab, "startButton");
+    QVERIFY(!tab.BatchRunning());
+    QCOMPARE(dialogs.messages.size(), std::size_t{1});
+    QCOMPARE(dialogs.messages[0].text,
+             QStringLiteral("Верхняя граница по ТЗ нулевая. Введите границу отличную от нуля\n"
+                            "Это значение с вкладки «Исходные данные» получают пустые ячейки списка (строк: 3). "
+                            "Исправьте его там или заполните эти ячейки в списке."));
+    QCOMPARE(refused.size(), 1);
+    QCOMPARE(refused[0][0].value<merivo::InputField>(), merivo::InputField::UpperPercent);
+    QVERIFY(!fs::exists(output));
+
+    // Mended on the input tab, the batch runs.
+    classFields.fields.upperPercent = "10";
+    classFields.fields.lowerPercent = "10";
+    Click(tab, "startButton");
+    QVERIFY(tab.BatchRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!tab.BatchRunning(), kBatchTimeout);
+    QVERIFY(Control<QLabel>(tab, "statusLabel")->text().startsWith(QStringLiteral("Задания созданы: 4 из 4.")));
+    QVERIFY(settings->text().contains(QStringLiteral("верхняя 10 %, нижняя 10 %")));
+}
+
+void GroupTabTest::aRefusedClassSettingLeadsToItsField() {
+    QTemporaryDir dir;
+    const fs::path roster = Path(dir.filePath(QStringLiteral("list.csv")));
+    WriteBytes(roster, "Иванов;Иван;Иванович\n");
+    FakeDialogs dialogs;
+    merivo::ui::TForm1 form(dialogs);  // at its start-up values: the upper limit is 0
+    form.show();
+    auto* tabs = Control<QTabWidget>(form, "PageControl1");
+    tabs->setCurrentIndex(2);
+    Control<QLineEdit>(form, "rosterEdit")->setText(QString::fromStdString(roster.string()));
+    Control<QLineEdit>(form, "outputEdit")->setText(dir.filePath(QStringLiteral("out")));
+    Click(form, "startButton");
+    QCOMPARE(dialogs.messages.size(), std::size_t{1});
+    QVERIFY(dialogs.messages[0].text.startsWith(QStringLiteral("Верхняя граница по ТЗ нулевая.")));
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(form.focusWidget(), Control<QWidget>(form, "Edit5"));
 }
 
 void GroupTabTest::closingTheWindowDuringABatchAsksToCancelItFirst() {
@@ -283,6 +372,9 @@ void GroupTabTest::closingTheWindowDuringABatchAsksToCancelItFirst() {
     FakeDialogs dialogs;
     merivo::ui::TForm1 form(dialogs);
     form.show();
+    // Limits that pass the checks (the window starts with 0 for both).
+    Control<merivo::ui::UpDown>(form, "UpDown1")->SetPosition(10);
+    Control<merivo::ui::UpDown>(form, "UpDown2")->SetPosition(10);
     auto* tab = Control<GroupTab>(form, "TabSheet3");
     Control<QLineEdit>(*tab, "rosterEdit")->setText(QString::fromStdString(roster.string()));
     const fs::path output = Path(dir.filePath(QStringLiteral("out")));
