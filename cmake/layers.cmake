@@ -135,7 +135,7 @@ merivo_layer(ui/chart_window TARGETS merivo_chart_drawing merivo_chart_window me
              MAY_USE merivo_analysis merivo_ui_common merivo_chart_module_interface
                      Qt6::Widgets Qt6::Charts Qt6::Svg Qt6::PrintSupport)
 merivo_layer(ui/main_window TARGETS merivo_main_window
-             MAY_USE merivo_engine merivo_batch merivo_ui_common merivo_chart_window merivo_translations
+             MAY_USE merivo_engine merivo_batch merivo_grading merivo_ui_common merivo_chart_window merivo_translations
                      merivo_version Qt6::Widgets)
 merivo_layer(app TARGETS merivo_app_start merivo
              MAY_USE merivo_batch merivo_main_window merivo_chart_window merivo_translations merivo_version

@@ -20,6 +20,7 @@
 #include "application_title.h"
 #include "batch_job.h"
 #include "class_settings.h"
+#include "grading_panel.h"
 #include "merivo/roster.h"
 #include "merivo/task.h"
 #include "merivo/task_fields.h"
@@ -27,19 +28,11 @@
 #include "merivo/ui/main_window/window_dialogs.h"
 #include "merivo/ui/translations/window_language.h"
 #include "one_line_edit.h"
+#include "row_numbers.h"
+#include "wait_cursor.h"
 
 namespace merivo::ui {
 namespace {
-
-// The first few row numbers; the answer key has them all.
-QString RowNumbers(const std::vector<int>& rows) {
-    constexpr std::size_t kShown = 20;
-    QStringList numbers;
-    for (std::size_t k = 0; k < rows.size() && k < kShown; ++k) numbers << QString::number(rows[k]);
-    QString text = numbers.join(QStringLiteral(", "));
-    if (rows.size() <= kShown) return text;
-    return GroupTab::tr("%1 и ещё %2").arg(text).arg(rows.size() - kShown);
-}
 
 QString SeparatorName(char separator) {
     if (separator == '\t') return GroupTab::tr("табуляция");
@@ -58,15 +51,6 @@ QString IdentifierText(const Roster& roster) {
 }
 
 std::filesystem::path FileSystemPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
-
-// The busy cursor for as long as it lives.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 
@@ -152,6 +136,10 @@ void GroupTab::BuildControls() {
     };
     connect(model_, &QAbstractItemModel::modelReset, this, takeFocusWhenFilled);
     takeFocusWhenFilled();
+
+    grading_ = new GradingPanel(
+        dialogs_, classView_, [this] { return outputEdit_->text(); }, this);
+    layout->addWidget(grading_, 1);
 
     const auto handled = [this](void (GroupTab::*handler)()) {
         return [this, handler] { ShowingFailures(dialogs_, window(), [this, handler] { (this->*handler)(); }); };
@@ -240,6 +228,7 @@ void GroupTab::StartBatch() {
                                    WindowTextOfEngine(std::string(RosterEncodingName(roster.encoding))),
                                    SeparatorName(roster.separator)) +
                           QLatin1Char(' ') + IdentifierText(roster));
+    identifierText_ = IdentifierText(roster);
     model_->StartRows(roster);
     // A new batch shows its first rows from their names on, wherever the
     // last one was scrolled to.
@@ -286,6 +275,8 @@ void GroupTab::ShowRunning(bool running) {
         control->setEnabled(!running);
     }
     cancelButton_->setEnabled(running);
+    // The key that the answers are graded against is being written.
+    grading_->setEnabled(!running);
 }
 
 void GroupTab::OnStudentsDone(const std::vector<std::pair<std::size_t, batch::StudentAnswer>>& answers,
@@ -321,8 +312,10 @@ void GroupTab::OnFinished(const batch::BatchResult& result) {
     for (const auto& answer : result.answers) {
         if (!answer.Ok() && !answer.Cancelled()) failed.push_back(answer.rowNumber);
     }
-    if (!failed.empty()) text += QLatin1Char(' ') + tr("Строки с ошибками: %1.").arg(RowNumbers(failed));
-    if (!result.cancelled) text += QLatin1Char(' ') + tr("Ключ ответов: answers.csv и answers.json.");
+    if (!failed.empty()) text += QLatin1Char(' ') + tr("Строки с ошибками: %1.").arg(RowNumbers::Text(failed));
+    if (!result.cancelled) {
+        text += QLatin1Char(' ') + tr("Ключ ответов: answers.csv и answers.json.") + QLatin1Char(' ') + identifierText_;
+    }
     statusLabel_->setText(text);
     // Rows the batch never reached show as cancelled too.
     for (std::size_t row = 0; row < total; ++row) {

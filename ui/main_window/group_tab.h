@@ -20,6 +20,7 @@ namespace merivo::ui {
 
 class AnswerKeyModel;
 class BatchJob;
+class GradingPanel;
 class WindowDialogs;
 
 // The tab "Группа": a whole class at once. The user picks the class roster
@@ -27,7 +28,8 @@ class WindowDialogs;
 // set the input tab gives for that name, the cells the roster leaves empty
 // taken from the input tab's fields as they are at the press. The batch runs
 // off the user-interface thread; the progress bar counts students and the
-// answer key fills in below as they are done, failed rows marked.
+// answer key fills in below as they are done, failed rows marked. Below it,
+// "Проверить ответы" grades the students' answers against the key.
 class GroupTab final : public QWidget {
     Q_OBJECT
 
@@ -71,6 +73,7 @@ private:
     BatchJob* job_ = nullptr;  // while a batch runs
     AnswerKeyModel* model_ = nullptr;
     bool columnsFitted_ = false;
+    QString identifierText_;  // which column of the batch's roster the grade book knows the students by
 
     QLineEdit* rosterEdit_ = nullptr;
     QPushButton* rosterButton_ = nullptr;
@@ -82,6 +85,7 @@ private:
     QLabel* statusLabel_ = nullptr;
     QLabel* classSettings_ = nullptr;
     QTableView* table_ = nullptr;
+    GradingPanel* grading_ = nullptr;
 };
 
 }  // namespace merivo::ui

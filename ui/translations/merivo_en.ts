@@ -108,8 +108,12 @@
         <translation>Control operation 4</translation>
     </message>
     <message>
-        <source>Значение пула с индексом %1 недоступно переносимой арифметике: список поправок косинуса этой сборки охватывает индексы до %2; нужен процессор x86 или сборка с полным списком поправок</source>
-        <translation>The pool value at index %1 is beyond the portable arithmetic: this build's list of cosine corrections covers the indexes up to %2; an x86 processor or a build with the full list of corrections is needed</translation>
+        <source>Значения пула с индекса %1 и дальше недоступны переносимой арифметике этой сборки: там кончается её список поправок косинуса; нужен процессор x86 или сборка с полным списком поправок</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>В этой сборке нет арифметики %1: она есть только в сборке для процессоров x86</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -268,11 +272,169 @@
     </message>
 </context>
 <context>
-    <name>merivo::ui::GroupTab</name>
+    <name>merivo::ui::GradesModel</name>
     <message>
-        <source>%1 и ещё %2</source>
-        <translation>%1 and %2 more</translation>
+        <source>нет ответов</source>
+        <translation>no answers</translation>
     </message>
+    <message>
+        <source>несколько ответов</source>
+        <translation>several answers</translation>
+    </message>
+    <message>
+        <source>нет в ключе</source>
+        <translation>not in the key</translation>
+    </message>
+    <message>
+        <source>%1 из %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>Строка</source>
+        <translation>Row</translation>
+    </message>
+    <message>
+        <source>Фамилия</source>
+        <translation>Surname</translation>
+    </message>
+    <message>
+        <source>Имя</source>
+        <translation>First name</translation>
+    </message>
+    <message>
+        <source>Отчество</source>
+        <translation>Patronymic</translation>
+    </message>
+    <message>
+        <source>Идентификатор</source>
+        <translation>Identifier</translation>
+    </message>
+    <message>
+        <source>Баллы</source>
+        <translation>Points</translation>
+    </message>
+    <message>
+        <source>Отзыв</source>
+        <translation>Feedback</translation>
+    </message>
+</context>
+<context>
+    <name>merivo::ui::GradingPanel</name>
+    <message>
+        <source>относительный</source>
+        <translation>relative</translation>
+    </message>
+    <message>
+        <source>абсолютный</source>
+        <translation>absolute</translation>
+    </message>
+    <message>
+        <source>значащих цифр</source>
+        <translation>significant digits</translation>
+    </message>
+    <message>
+        <source>Проверить ответы</source>
+        <translation>Grade the answers</translation>
+    </message>
+    <message>
+        <source>Ответы студентов (CSV)</source>
+        <translation>Students&apos; answers (CSV)</translation>
+    </message>
+    <message>
+        <source>Обзор…</source>
+        <translation>Browse…</translation>
+    </message>
+    <message>
+        <source>Допуск для среднего и дисперсии</source>
+        <translation>Tolerance of the mean and the variance</translation>
+    </message>
+    <message>
+        <source>Баллы:</source>
+        <translation>Points:</translation>
+    </message>
+    <message>
+        <source>бракованные</source>
+        <translation>defects</translation>
+    </message>
+    <message>
+        <source>среднее</source>
+        <translation>mean</translation>
+    </message>
+    <message>
+        <source>дисперсия</source>
+        <translation>variance</translation>
+    </message>
+    <message>
+        <source>Бракованные сравниваются с ключом точно. Оценки записываются в папку для заданий: grades.csv для журнала Moodle, grades.json и, для Canvas, grades-canvas.csv.</source>
+        <translation>The defect count must be the key&apos;s exactly. The grades are written into the folder for the tasks: grades.csv for Moodle&apos;s grade book, grades.json and, for Canvas, grades-canvas.csv.</translation>
+    </message>
+    <message>
+        <source>Проверить</source>
+        <translation>Grade</translation>
+    </message>
+    <message>
+        <source>Проверено студентов: %1 из %2 (допуск %3).</source>
+        <translation>Students graded: %1 of %2 (tolerance %3).</translation>
+    </message>
+    <message>
+        <source>Без ответов (строки списка): %1.</source>
+        <translation>No answers (rows of the roster): %1.</translation>
+    </message>
+    <message>
+        <source>С несколькими ответами, не проверены: %1.</source>
+        <translation>Several answers, not graded: %1.</translation>
+    </message>
+    <message>
+        <source>Без ответов в ключе: %1.</source>
+        <translation>No answers in the key: %1.</translation>
+    </message>
+    <message>
+        <source>Строки файла ответов, не сопоставленные ни с кем: %1.</source>
+        <translation>Rows of the answers that match nobody: %1.</translation>
+    </message>
+    <message>
+        <source>Файл для журнала Moodle не записан: в списке группы нет столбца Email, ID number или Username.</source>
+        <translation>No file for Moodle&apos;s grade book: the roster has no column Email, ID number or Username.</translation>
+    </message>
+    <message>
+        <source>Не выгружены в журнал (пустой «%1»): %2.</source>
+        <translation>Not in the grade book file (empty “%1”): %2.</translation>
+    </message>
+    <message>
+        <source>Оценки: %1.</source>
+        <translation>Grades: %1.</translation>
+    </message>
+    <message>
+        <source>Ответы студентов</source>
+        <translation>Students&apos; answers</translation>
+    </message>
+    <message>
+        <source>Таблицы ответов (*.csv *.txt);;Все файлы (*)</source>
+        <translation>Tables of answers (*.csv *.txt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Не корректно введён допуск: относительный — число больше 0 и меньше 1 (1e-5), абсолютный — число не меньше 0 (0,005), значащих цифр — целое число от 1 до 30.</source>
+        <translation>The tolerance is not valid: relative, a number above 0 and below 1 (1e-5); absolute, a number of at least 0 (0.005); significant digits, a whole number from 1 to 30.</translation>
+    </message>
+    <message>
+        <source>Хотя бы один ответ должен давать баллы.</source>
+        <translation>At least one answer must give points.</translation>
+    </message>
+    <message>
+        <source>Укажите папку для заданий, в которой лежит ключ ответов.</source>
+        <translation>Choose the folder for the tasks, which holds the answer key.</translation>
+    </message>
+    <message>
+        <source>Укажите файл ответов студентов.</source>
+        <translation>Choose the file of the students&apos; answers.</translation>
+    </message>
+    <message>
+        <source>Ответы не проверены: %1</source>
+        <translation>The answers were not graded: %1</translation>
+    </message>
+</context>
+<context>
+    <name>merivo::ui::GroupTab</name>
     <message>
         <source>табуляция</source>
         <translation>tab</translation>
@@ -361,6 +523,14 @@
         <source>Создание заданий отменено после %1 из %2 строк; задания созданы: %3.</source>
         <translation>Making the tasks was cancelled after %1 of %2 rows; tasks made: %3.</translation>
     </message>
+    <message>
+        <source>Столбца с идентификатором для журнала оценок (Email, ID number или Username) в списке нет.</source>
+        <translation>The roster has no identifier column for the grade book (Email, ID number or Username).</translation>
+    </message>
+    <message>
+        <source>Идентификатор для журнала оценок: столбец «%1».</source>
+        <translation>Identifier for the grade book: the column “%1”.</translation>
+    </message>
 </context>
 <context>
     <name>merivo::ui::HistogramChartView</name>
@@ -385,6 +555,13 @@
     <message>
         <source>Карта скользящих размахов</source>
         <translation>Moving range chart</translation>
+    </message>
+</context>
+<context>
+    <name>merivo::ui::RowNumbers</name>
+    <message>
+        <source>%1 и ещё %2</source>
+        <translation>%1 and %2 more</translation>
     </message>
 </context>
 <context>
@@ -664,7 +841,7 @@
     </message>
     <message>
         <source>Список нарушений — в контекстном меню карты.</source>
-        <translation>The list of breaks is in the chart's context menu.</translation>
+        <translation>The list of breaks is in the chart&apos;s context menu.</translation>
     </message>
     <message>
         <source>Список нарушений…</source>
@@ -687,7 +864,7 @@
     </message>
     <message>
         <source>На месте файла — папка с тем же именем.</source>
-        <translation>A folder of the same name stands in the file's place.</translation>
+        <translation>A folder of the same name stands in the file&apos;s place.</translation>
     </message>
     <message>
         <source>Файл доступен только для чтения.</source>

@@ -14,6 +14,8 @@
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <nlohmann/json.hpp>
 
 #include "fake_dialogs.h"
 #include "merivo/basic_task_view.h"
@@ -117,6 +121,10 @@ private slots:
     void aStudentsFilesAreWhatTheWindowSavesForThatStudent();
     void theAnswerKeysHeadingsAreWholeBeforeAnyRoster();
     void theColumnsShowTheWrittenStudentsFoldersAndFiguresWhole();
+    void gradesTheAnswersAgainstTheKeyAndWritesTheGradeFiles();
+    void theRuleComesFromTheControls();
+    void answersThatCannotBeReadAreOneErrorAndNothingIsWritten();
+    void gradingWaitsWhileABatchWritesTheKey();
 };
 
 void GroupTabTest::runsARosterEndToEndAndFillsTheAnswerKey() {
@@ -495,6 +503,178 @@ void GroupTabTest::theColumnsShowTheWrittenStudentsFoldersAndFiguresWhole() {
             table->columnWidth(column) > table->fontMetrics().horizontalAdvance(text),
             qPrintable(QStringLiteral("%1: %2 px for «%3»").arg(column).arg(table->columnWidth(column)).arg(text)));
     }
+}
+
+namespace {
+
+// A class with e-mail addresses, its tasks made through the tab into the
+// folder `tasks`; the answer key as JSON.
+nlohmann::json MakeTasksWithAddresses(GroupTab& tab, const QTemporaryDir& dir) {
+    const fs::path roster = Path(dir.filePath(QStringLiteral("group.csv")));
+    WriteBytes(roster,
+               "Фамилия;Имя;Отчество;Email;Группа\n"
+               "Верный;Виктор;Викторович;verny@example.org;ИУ-5\n"
+               "Округлов;Олег;Олегович;okruglov@example.org;ИУ-5\n"
+               "Молчанова;Мария;Марковна;molchanova@example.org;ИУ-5\n");
+    Control<QLineEdit>(tab, "rosterEdit")->setText(QString::fromStdString(roster.string()));
+    Control<QLineEdit>(tab, "outputEdit")->setText(dir.filePath(QStringLiteral("tasks")));
+    Click(tab, "startButton");
+    if (!QTest::qWaitFor([&tab] { return !tab.BatchRunning(); }, kBatchTimeout)) qFatal("the batch did not end");
+    return nlohmann::json::parse(ReadBytes(Path(dir.filePath(QStringLiteral("tasks"))) / "answers.json"));
+}
+
+std::string Figure(const nlohmann::json& key, int student, const char* name) {
+    return key.at("students").at(student).at(name).get<std::string>();
+}
+
+// The figure rounded to two decimals, as a student who rounds writes it.
+std::string TwoDecimals(std::string text) {
+    std::replace(text.begin(), text.end(), ',', '.');
+    char rounded[32];
+    std::snprintf(rounded, sizeof rounded, "%.2f", std::stod(text));
+    std::string comma = rounded;
+    std::replace(comma.begin(), comma.end(), '.', ',');
+    return comma;
+}
+
+// Right, rounded to two decimals, none from Молчанова, one nobody is.
+std::string Answers(const nlohmann::json& key) {
+    return "Email;Бракованные;Среднее;Дисперсия\n"
+           "verny@example.org;" +
+           Figure(key, 0, "defect_count") + ";\"" + Figure(key, 0, "mean") + "\";\"" + Figure(key, 0, "variance") +
+           "\"\n" + "okruglov@example.org;" + Figure(key, 1, "defect_count") + ";\"" +
+           TwoDecimals(Figure(key, 1, "mean")) + "\";\"" + TwoDecimals(Figure(key, 1, "variance")) + "\"\n" +
+           "chuzhoy@example.org;1;1;1\n";
+}
+
+}  // namespace
+
+void GroupTabTest::gradesTheAnswersAgainstTheKeyAndWritesTheGradeFiles() {
+    QTemporaryDir dir;
+    FakeDialogs dialogs;
+    ClassFields classFields;
+    GroupTab tab(dialogs, classFields);
+    const nlohmann::json key = MakeTasksWithAddresses(tab, dir);
+    // The roster's other columns stand in the answer key's table after its own.
+    auto* answerKey = Control<QTableView>(tab, "answerTable")->model();
+    QCOMPARE(answerKey->columnCount(), 21);
+    QCOMPARE(answerKey->headerData(19, Qt::Horizontal).toString(), QStringLiteral("Email"));
+    QCOMPARE(answerKey->index(1, 19).data().toString(), QStringLiteral("okruglov@example.org"));
+    QCOMPARE(answerKey->index(1, 20).data().toString(), QStringLiteral("ИУ-5"));
+    QVERIFY2(Control<QLabel>(tab, "statusLabel")->text().contains(QStringLiteral("столбец «Email»")),
+             qPrintable(Control<QLabel>(tab, "statusLabel")->text()));
+
+    const fs::path answers = Path(dir.filePath(QStringLiteral("answers.csv")));
+    WriteBytes(answers, Answers(key));
+    dialogs.openAnswers.push_back(QString::fromStdString(answers.string()));
+    Click(tab, "answersButton");
+    QCOMPARE(Control<QLineEdit>(tab, "answersEdit")->text(), QString::fromStdString(answers.string()));
+    Click(tab, "gradeButton");
+    QVERIFY(dialogs.errors.empty());
+    QVERIFY(dialogs.messages.empty());
+
+    auto* grades = Control<QTableView>(tab, "gradesTable")->model();
+    QCOMPARE(grades->rowCount(), 3);
+    QCOMPARE(grades->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Email"));
+    QCOMPARE(grades->index(0, 1).data().toString(), QStringLiteral("Верный"));
+    QCOMPARE(grades->index(0, 4).data().toString(), QStringLiteral("3 из 3"));
+    QCOMPARE(grades->index(1, 4).data().toString(), QStringLiteral("1 из 3"));  // rel:1e-5 takes no rounded figure
+    QVERIFY2(grades->index(1, 6).data().toString().contains(QStringLiteral("Среднее: неверно, ожидалось")),
+             qPrintable(grades->index(1, 6).data().toString()));
+    QCOMPARE(grades->index(2, 4).data().toString(), QStringLiteral("нет ответов"));
+    const QString status = Control<QLabel>(tab, "gradingStatusLabel")->text();
+    QVERIFY2(status.contains(QStringLiteral("Проверено студентов: 2 из 3 (допуск rel:1e-5).")), qPrintable(status));
+    QVERIFY2(status.contains(QStringLiteral("Без ответов (строки списка): 4.")), qPrintable(status));
+    QVERIFY2(status.contains(QStringLiteral("не сопоставленные ни с кем: 4.")), qPrintable(status));
+    QVERIFY2(status.contains(QStringLiteral("Оценки: grades.json, grades.csv.")), qPrintable(status));
+
+    const fs::path tasks = Path(dir.filePath(QStringLiteral("tasks")));
+    const std::string csv = ReadBytes(tasks / "grades.csv");
+    QVERIFY2(csv.starts_with("Email;Оценка;Отзыв\nverny@example.org;3;"), csv.c_str());
+    QVERIFY(fs::is_regular_file(tasks / "grades.json"));
+}
+
+void GroupTabTest::theRuleComesFromTheControls() {
+    QTemporaryDir dir;
+    FakeDialogs dialogs;
+    ClassFields classFields;
+    GroupTab tab(dialogs, classFields);
+    const nlohmann::json key = MakeTasksWithAddresses(tab, dir);
+    const fs::path answers = Path(dir.filePath(QStringLiteral("answers.csv")));
+    WriteBytes(answers, Answers(key));
+    Control<QLineEdit>(tab, "answersEdit")->setText(QString::fromStdString(answers.string()));
+
+    // Each kind of tolerance starts with its usual amount, in the window's separator.
+    auto* kind = Control<QComboBox>(tab, "toleranceKind");
+    auto* amount = Control<QLineEdit>(tab, "toleranceEdit");
+    QCOMPARE(amount->text(), QStringLiteral("1e-5"));
+    kind->setCurrentIndex(2);
+    QCOMPARE(amount->text(), QStringLiteral("6"));
+    kind->setCurrentIndex(1);
+    QCOMPARE(amount->text(), QStringLiteral("0,005"));
+    Control<QDoubleSpinBox>(tab, "defectsPoints")->setValue(2.5);
+    Click(tab, "gradeButton");
+    auto* grades = Control<QTableView>(tab, "gradesTable")->model();
+    QCOMPARE(grades->index(1, 4).data().toString(), QStringLiteral("4,5 из 4,5"));
+    QVERIFY(Control<QLabel>(tab, "gradingStatusLabel")->text().contains(QStringLiteral("(допуск abs:0.005)")));
+
+    // A tolerance that no rule has, or no points at all: the user is told, nothing is graded.
+    const auto before = fs::last_write_time(Path(dir.filePath(QStringLiteral("tasks"))) / "grades.json");
+    amount->setText(QStringLiteral("-1"));
+    Click(tab, "gradeButton");
+    QCOMPARE(dialogs.messages.size(), std::size_t{1});
+    QVERIFY(dialogs.messages[0].text.startsWith(QStringLiteral("Не корректно введён допуск")));
+    amount->setText(QStringLiteral("0,01"));
+    for (const char* box : {"defectsPoints", "meanPoints", "variancePoints"})
+        Control<QDoubleSpinBox>(tab, box)->setValue(0);
+    Click(tab, "gradeButton");
+    QCOMPARE(dialogs.messages.size(), std::size_t{2});
+    QCOMPARE(dialogs.messages[1].text, QStringLiteral("Хотя бы один ответ должен давать баллы."));
+    QCOMPARE(fs::last_write_time(Path(dir.filePath(QStringLiteral("tasks"))) / "grades.json"), before);
+}
+
+void GroupTabTest::answersThatCannotBeReadAreOneErrorAndNothingIsWritten() {
+    QTemporaryDir dir;
+    FakeDialogs dialogs;
+    ClassFields classFields;
+    GroupTab tab(dialogs, classFields);
+    Click(tab, "gradeButton");
+    QCOMPARE(dialogs.messages.size(), std::size_t{1});
+    QCOMPARE(dialogs.messages[0].text, QStringLiteral("Укажите папку для заданий, в которой лежит ключ ответов."));
+
+    MakeTasksWithAddresses(tab, dir);
+    const fs::path answers = Path(dir.filePath(QStringLiteral("answers.csv")));
+    WriteBytes(answers, "Фамилия;Имя;Отчество;Среднее\nВерный;Виктор;Викторович;5\n");
+    Control<QLineEdit>(tab, "answersEdit")->setText(QString::fromStdString(answers.string()));
+    Click(tab, "gradeButton");
+    QCOMPARE(dialogs.errors.size(), std::size_t{1});
+    QVERIFY2(dialogs.errors[0].text.contains(QStringLiteral("нет столбцов с ответами")),
+             qPrintable(dialogs.errors[0].text));
+    QVERIFY(Control<QLabel>(tab, "gradingStatusLabel")->text().startsWith(QStringLiteral("Ответы не проверены")));
+    QVERIFY(!fs::exists(Path(dir.filePath(QStringLiteral("tasks"))) / "grades.json"));
+
+    // A folder without an answer key.
+    Control<QLineEdit>(tab, "outputEdit")->setText(dir.path());
+    Click(tab, "gradeButton");
+    QCOMPARE(dialogs.errors.size(), std::size_t{2});
+    QVERIFY2(dialogs.errors[1].text.contains(QStringLiteral("нет ключа ответов answers.json")),
+             qPrintable(dialogs.errors[1].text));
+}
+
+void GroupTabTest::gradingWaitsWhileABatchWritesTheKey() {
+    QTemporaryDir dir;
+    WriteBytes(Path(dir.filePath(QStringLiteral("long.csv"))), LongRoster(200));
+    FakeDialogs dialogs;
+    ClassFields classFields;
+    GroupTab tab(dialogs, classFields);
+    Control<QLineEdit>(tab, "rosterEdit")->setText(dir.filePath(QStringLiteral("long.csv")));
+    Control<QLineEdit>(tab, "outputEdit")->setText(dir.filePath(QStringLiteral("out")));
+    Click(tab, "startButton");
+    QVERIFY(tab.BatchRunning());
+    QVERIFY(!Control<QPushButton>(tab, "gradeButton")->isEnabled());
+    Click(tab, "cancelButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!tab.BatchRunning(), kBatchTimeout);
+    QVERIFY(Control<QPushButton>(tab, "gradeButton")->isEnabled());
 }
 
 QTEST_MAIN(GroupTabTest)
