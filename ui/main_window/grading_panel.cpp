@@ -29,6 +29,7 @@
 #include "merivo/ui/main_window/window_dialogs.h"
 #include "one_line_edit.h"
 #include "row_numbers.h"
+#include "tab_stop_when_filled.h"
 #include "wait_cursor.h"
 
 namespace merivo::ui {
@@ -174,6 +175,7 @@ void GradingPanel::BuildControls() {
     table_->setWordWrap(false);
     table_->resizeColumnsToContents();
     layout->addWidget(table_, 1);
+    TabStopOnlyWhenFilled(table_);
 
     ChooseToleranceKind(0);
     const auto handled = [this](void (GradingPanel::*handler)()) {

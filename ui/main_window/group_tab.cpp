@@ -29,6 +29,7 @@
 #include "merivo/ui/translations/window_language.h"
 #include "one_line_edit.h"
 #include "row_numbers.h"
+#include "tab_stop_when_filled.h"
 #include "wait_cursor.h"
 
 namespace merivo::ui {
@@ -130,12 +131,7 @@ void GroupTab::BuildControls() {
     // Before any roster the columns are as wide as their headings.
     table_->resizeColumnsToContents();
     layout->addWidget(table_, 1);
-    // An empty table is no stop of the Tab key: it would show no focus.
-    const auto takeFocusWhenFilled = [this] {
-        table_->setFocusPolicy(model_->rowCount() > 0 ? Qt::StrongFocus : Qt::NoFocus);
-    };
-    connect(model_, &QAbstractItemModel::modelReset, this, takeFocusWhenFilled);
-    takeFocusWhenFilled();
+    TabStopOnlyWhenFilled(table_);
 
     grading_ = new GradingPanel(
         dialogs_, classView_, [this] { return outputEdit_->text(); }, this);
