@@ -1,5 +1,7 @@
 #include <array>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "engine/roster/delimited_text.h"
 #include "merivo/control_operation.h"
@@ -19,9 +21,38 @@ struct ChoiceCell {
     const char* message;
 };
 
+// Whether a name holds what no field of the window can: a tab, a line break
+// (LF, CR, NEL, the line and paragraph separators) or another control
+// character (C0, DEL, C1). The fields leave such characters out or cut the
+// text there, so no student could type the name that gives such a seed.
+bool HoldsWhatNoFieldCan(std::string_view name) {
+    for (std::size_t k = 0; k < name.size(); ++k) {
+        const auto byte = static_cast<unsigned char>(name[k]);
+        if (byte < 0x20 || byte == 0x7F) return true;
+        const auto next = k + 1 < name.size() ? static_cast<unsigned char>(name[k + 1]) : 0u;
+        if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) return true;  // U+0080 .. U+009F
+        if (byte == 0xE2 && next == 0x80 && k + 2 < name.size()) {
+            const auto last = static_cast<unsigned char>(name[k + 2]);
+            if (last == 0xA8 || last == 0xA9) return true;  // U+2028, U+2029
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::variant<TaskFields, std::string> StudentFields(const RosterRow& row, const TaskFields& classFields) {
+    const std::array<std::pair<const std::string*, const char*>, 3> names = {{
+        {&row.surname, MERIVO_WINDOW_TEXT("В ячейке «Фамилия» табуляция, перевод строки или другой управляющий "
+                                          "символ: в поле окна такую фамилию не ввести.")},
+        {&row.firstName, MERIVO_WINDOW_TEXT("В ячейке «Имя» табуляция, перевод строки или другой управляющий "
+                                            "символ: в поле окна такое имя не ввести.")},
+        {&row.patronymic, MERIVO_WINDOW_TEXT("В ячейке «Отчество» табуляция, перевод строки или другой управляющий "
+                                             "символ: в поле окна такое отчество не ввести.")},
+    }};
+    for (const auto& [name, message] : names) {
+        if (HoldsWhatNoFieldCan(*name)) return std::string(message);
+    }
     TaskFields fields = classFields;
     fields.surname = row.surname;
     fields.firstName = row.firstName;

@@ -1,5 +1,9 @@
 #include "answer_key_model.h"
 
+#include <charconv>
+#include <string>
+#include <system_error>
+
 #include <QColor>
 #include <QCoreApplication>
 
@@ -18,11 +22,32 @@ QString WindowText(const std::string& text) {
     return WindowTextOfEngine(text);
 }
 
+// The shortest text that reads back as the same single-precision value as the
+// number text `text` (with `separator` for its decimals), in the same form:
+// that separator, a capital E. The text as it is when it is no number.
+std::string ShortestSingleText(const std::string& text, const std::string& separator) {
+    const std::size_t at = separator.empty() ? std::string::npos : text.find(separator);
+    const std::string plain =
+        at == std::string::npos ? text : text.substr(0, at) + '.' + text.substr(at + separator.size());
+    float value = 0.0f;
+    const auto read = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (read.ec != std::errc() || read.ptr != plain.data() + plain.size()) return text;
+    char shortest[32];
+    const auto written = std::to_chars(shortest, shortest + sizeof shortest, value);
+    std::string result;
+    for (const char* character = shortest; character != written.ptr; ++character) {
+        if (*character == '.') result += separator;
+        else result += *character == 'e' ? 'E' : *character;
+    }
+    return result;
+}
+
 }  // namespace
 
-void AnswerKeyModel::StartRows(const Roster& roster) {
+void AnswerKeyModel::StartRows(const Roster& roster, const std::string& decimalSeparator) {
     const std::vector<RosterRow>& rows = roster.rows;
     beginResetModel();
+    decimalSeparator_ = decimalSeparator;
     otherColumns_ = roster.otherColumns;
     answers_.assign(rows.size(), {});
     done_.assign(rows.size(), false);
@@ -63,6 +88,11 @@ QString AnswerKeyModel::CellText(std::size_t row, int column) const {
     const std::string cell = batch::AnswerKeyCells(answers_[row]).at(at);
     // The words in the window's language; the files keep them as written.
     if (at == batch::kLimitsKnownColumn || at == batch::kStatusColumn) return WindowText(cell);
+    // A limit is a single-precision value: the fifteen digits of its number
+    // text say more than it holds (3.29999995231628 for 3.3).
+    if (at == batch::kUpperLimitColumn || at == batch::kLowerLimitColumn) {
+        return QString::fromStdString(ShortestSingleText(cell, decimalSeparator_));
+    }
     return QString::fromStdString(cell);
 }
 

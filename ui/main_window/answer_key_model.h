@@ -23,7 +23,8 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     // The rows of a new batch, none done yet.
-    void StartRows(const Roster& roster);
+    // The figures' texts hold `decimalSeparator`.
+    void StartRows(const Roster& roster, const std::string& decimalSeparator);
     void SetAnswer(std::size_t row, const batch::StudentAnswer& answer);
 
     bool IsDone(std::size_t row) const { return done_.at(row); }
@@ -42,6 +43,7 @@ private:
     std::vector<std::string> otherColumns_;
     std::vector<batch::StudentAnswer> answers_;
     std::vector<bool> done_;
+    std::string decimalSeparator_ = ".";
 };
 
 }  // namespace merivo::ui

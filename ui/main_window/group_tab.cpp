@@ -51,6 +51,27 @@ QString IdentifierText(const Roster& roster) {
         .arg(QString::fromStdString(roster.otherColumns[*identifier]));
 }
 
+bool HasBlankEnds(const std::string& name) {
+    const QString text = QString::fromStdString(name);
+    return !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
+}
+
+// The rows whose names begin or end with a blank, which a spreadsheet hides
+// and a student would not type: a warning, since the seed counts the blanks.
+QString BlankEndsWarning(const Roster& roster) {
+    std::vector<int> rows;
+    for (const RosterRow& row : roster.rows) {
+        if (HasBlankEnds(row.surname) || HasBlankEnds(row.firstName) || HasBlankEnds(row.patronymic)) {
+            rows.push_back(row.rowNumber);
+        }
+    }
+    if (rows.empty()) return {};
+    return GroupTab::tr(
+               "Внимание: в строках %1 имя начинается или кончается пробелом; зерно учитывает эти "
+               "пробелы, как их учитывает поле окна.")
+        .arg(RowNumbers::Text(rows));
+}
+
 std::filesystem::path FileSystemPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
 
 }  // namespace
@@ -225,7 +246,9 @@ void GroupTab::StartBatch() {
                                    SeparatorName(roster.separator)) +
                           QLatin1Char(' ') + IdentifierText(roster));
     identifierText_ = IdentifierText(roster);
-    model_->StartRows(roster);
+    rosterWarning_ = BlankEndsWarning(roster);
+    if (!rosterWarning_.isEmpty()) statusLabel_->setText(statusLabel_->text() + QLatin1Char(' ') + rosterWarning_);
+    model_->StartRows(roster, settings.decimalSeparator);
     // A new batch shows its first rows from their names on, wherever the
     // last one was scrolled to.
     table_->scrollToTop();
@@ -312,6 +335,7 @@ void GroupTab::OnFinished(const batch::BatchResult& result) {
     if (!result.cancelled) {
         text += QLatin1Char(' ') + tr("Ключ ответов: answers.csv и answers.json.") + QLatin1Char(' ') + identifierText_;
     }
+    if (!rosterWarning_.isEmpty()) text += QLatin1Char(' ') + rosterWarning_;
     statusLabel_->setText(text);
     // Rows the batch never reached show as cancelled too.
     for (std::size_t row = 0; row < total; ++row) {

@@ -84,6 +84,7 @@ private:
     QProgressBar* progress_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QLabel* classSettings_ = nullptr;
+    QString rosterWarning_;  // of the roster the last batch read
     QTableView* table_ = nullptr;
     GradingPanel* grading_ = nullptr;
 };

@@ -109,11 +109,23 @@
     </message>
     <message>
         <source>Значения пула с индекса %1 и дальше недоступны переносимой арифметике этой сборки: там кончается её список поправок косинуса; нужен процессор x86 или сборка с полным списком поправок</source>
-        <translation type="unfinished"></translation>
+        <translation>The pool values from index %1 on are beyond this build&apos;s portable arithmetic: its list of cosine corrections ends there; an x86 processor or a build with the full list of corrections is needed</translation>
+    </message>
+    <message>
+        <source>В ячейке «Фамилия» табуляция, перевод строки или другой управляющий символ: в поле окна такую фамилию не ввести.</source>
+        <translation>The cell “Surname” holds a tab, a line break or another control character: no such surname can be typed into the window&apos;s field.</translation>
+    </message>
+    <message>
+        <source>В ячейке «Имя» табуляция, перевод строки или другой управляющий символ: в поле окна такое имя не ввести.</source>
+        <translation>The cell “First name” holds a tab, a line break or another control character: no such first name can be typed into the window&apos;s field.</translation>
+    </message>
+    <message>
+        <source>В ячейке «Отчество» табуляция, перевод строки или другой управляющий символ: в поле окна такое отчество не ввести.</source>
+        <translation>The cell “Patronymic” holds a tab, a line break or another control character: no such patronymic can be typed into the window&apos;s field.</translation>
     </message>
     <message>
         <source>В этой сборке нет арифметики %1: она есть только в сборке для процессоров x86</source>
-        <translation type="unfinished"></translation>
+        <translation>This build has no %1 arithmetic: only a build for x86 processors has it</translation>
     </message>
 </context>
 <context>
@@ -530,6 +542,10 @@
     <message>
         <source>Идентификатор для журнала оценок: столбец «%1».</source>
         <translation>Identifier for the grade book: the column “%1”.</translation>
+    </message>
+    <message>
+        <source>Внимание: в строках %1 имя начинается или кончается пробелом; зерно учитывает эти пробелы, как их учитывает поле окна.</source>
+        <translation>Note: in rows %1 a name begins or ends with a blank; the seed counts these blanks, as the window&apos;s field does.</translation>
     </message>
 </context>
 <context>

@@ -123,8 +123,11 @@ inline constexpr std::uintmax_t kMaxRosterFileBytes = std::uintmax_t{64} * 1024 
 // The fields of a row's run: its own cells where it has them, the class's
 // settings (`classFields`, whose names are not used) where it has not. A
 // percentage or control operation that no spin button or radio button of the
-// window could hold gives the row's message instead; everything else is left
-// to the run's own input checks, which read the texts exactly as the window's.
+// window could hold gives the row's message instead, and so does a name with a
+// tab, a line break or another control character, which no field of the
+// window holds; everything else is left to the run's own input checks, which
+// read the texts exactly as the window's (blanks at a name's ends count, as
+// they do in the window's field).
 std::variant<TaskFields, std::string> StudentFields(const RosterRow& row, const TaskFields& classFields);
 
 // The folder of each row's files, in the roster's order: the full name

@@ -91,6 +91,46 @@ TEST(StudentFields, ValuesNoButtonCanHoldGiveTheRowsMessage) {
     }
 }
 
+TEST(StudentFields, NamesNoFieldCanHoldGiveTheRowsMessage) {
+    struct Case {
+        std::string RosterRow::*cell;
+        const char* text;
+        const char* message;
+    };
+    const char* surname =
+        "В ячейке «Фамилия» табуляция, перевод строки или другой управляющий символ: в поле "
+        "окна такую фамилию не ввести.";
+    const char* firstName =
+        "В ячейке «Имя» табуляция, перевод строки или другой управляющий символ: в поле окна "
+        "такое имя не ввести.";
+    const char* patronymic =
+        "В ячейке «Отчество» табуляция, перевод строки или другой управляющий символ: в поле "
+        "окна такое отчество не ввести.";
+    const Case cases[] = {
+        {&RosterRow::surname, "Иванов\tИван", surname},
+        {&RosterRow::surname, "Иванов\n", surname},
+        {&RosterRow::firstName, "Иван\r\nИванович", firstName},
+        {&RosterRow::firstName, "\x7FИван", firstName},
+        {&RosterRow::patronymic, "Иванович\xC2\x85", patronymic},      // NEL
+        {&RosterRow::patronymic, "Ивано\xE2\x80\xA8вич", patronymic},  // line separator
+        {&RosterRow::patronymic, "\xC2\x9F", patronymic},              // the last C1 control
+    };
+    for (const Case& c : cases) {
+        RosterRow row = Row();
+        row.*c.cell = c.text;
+        const auto result = StudentFields(row, ClassFields());
+        ASSERT_TRUE(std::holds_alternative<std::string>(result)) << c.text;
+        EXPECT_EQ(std::get<std::string>(result), c.message) << c.text;
+    }
+    // Blanks at the ends, a no-break space, the € (U+20AC, E2 82 AC) and
+    // the characters next to the separators are names a field can hold.
+    for (const char* name : {" Иванов ", "Иван\xC2\xA0Иванович", "\xE2\x82\xAC", "\xE2\x80\xA7\xE2\x80\xAA"}) {
+        RosterRow row = Row();
+        row.surname = name;
+        EXPECT_EQ(std::get<TaskFields>(StudentFields(row, ClassFields())).surname, name);
+    }
+}
+
 TEST(StudentFields, TheFirstBadCellInFieldOrderIsReported) {
     RosterRow row = Row();
     row.operation = "9";

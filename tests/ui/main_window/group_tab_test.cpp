@@ -117,6 +117,8 @@ private slots:
     void cancelStopsTheBatchAndKeepsWhatIsDone();
     void theClassSettingsAreShownAndCheckedBeforeABatch();
     void aRefusedClassSettingLeadsToItsField();
+    void namesNoFieldCanHoldAreRefusedAndBlankEndsNoted();
+    void theLimitsShowAsTheSingleValuesTheyAre();
     void closingTheWindowDuringABatchAsksToCancelItFirst();
     void aStudentsFilesAreWhatTheWindowSavesForThatStudent();
     void theAnswerKeysHeadingsAreWholeBeforeAnyRoster();
@@ -371,6 +373,69 @@ void GroupTabTest::aRefusedClassSettingLeadsToItsField() {
     QVERIFY(dialogs.messages[0].text.startsWith(QStringLiteral("Верхняя граница по ТЗ нулевая.")));
     QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(form.focusWidget(), Control<QWidget>(form, "Edit5"));
+}
+
+void GroupTabTest::namesNoFieldCanHoldAreRefusedAndBlankEndsNoted() {
+    QTemporaryDir dir;
+    const fs::path roster = Path(dir.filePath(QStringLiteral("list.csv")));
+    WriteBytes(roster,
+               "Фамилия;Имя;Отчество\n"
+               "\"Иванов\tИван\";Иван;Иванович\n"   // row 2: a tab in the surname
+               "Петров;\"Пётр\nПавел\";Петрович\n"  // row 3: a line break in the first name
+               "Сидоров ;Сидор;Сидорович\n");       // row 4: a blank at the end
+    FakeDialogs dialogs;
+    ClassFields classFields;
+    GroupTab tab(dialogs, classFields);
+    Control<QLineEdit>(tab, "rosterEdit")->setText(QString::fromStdString(roster.string()));
+    const fs::path output = Path(dir.filePath(QStringLiteral("out")));
+    Control<QLineEdit>(tab, "outputEdit")->setText(QString::fromStdString(output.string()));
+    Click(tab, "startButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!tab.BatchRunning(), kBatchTimeout);
+
+    auto* model = Control<QTableView>(tab, "answerTable")->model();
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(model->index(0, 18).data().toString(),
+             QStringLiteral("В ячейке «Фамилия» табуляция, перевод строки или другой управляющий символ: в поле "
+                            "окна такую фамилию не ввести."));
+    QCOMPARE(model->index(1, 18).data().toString(),
+             QStringLiteral("В ячейке «Имя» табуляция, перевод строки или другой управляющий символ: в поле окна "
+                            "такое имя не ввести."));
+    // The blank counts, as in the window's field, and the status says so.
+    QCOMPARE(model->index(2, 18).data().toString(), QStringLiteral("ok"));
+    merivo::TaskFields fields = classFields.fields;
+    fields.surname = "Сидоров ";
+    fields.firstName = "Сидор";
+    fields.patronymic = "Сидорович";
+    merivo::batch::HeadlessTaskView single(fields, ",");
+    merivo::RunTask(single);
+    QCOMPARE(model->index(2, 5).data().toString(), QString::number(*single.Record().seed));
+    const QString status = Control<QLabel>(tab, "statusLabel")->text();
+    QVERIFY2(status.contains(QStringLiteral("Внимание: в строках 4 имя начинается или кончается пробелом")),
+             qPrintable(status));
+}
+
+void GroupTabTest::theLimitsShowAsTheSingleValuesTheyAre() {
+    QTemporaryDir dir;
+    const fs::path roster = Path(dir.filePath(QStringLiteral("list.csv")));
+    // A nominal value of 3 with 10 percent either side: limits of 3.3 and
+    // 2.7 in single precision, whose number texts have fifteen digits.
+    WriteBytes(roster, "Фамилия;Имя;Отчество;Номинал\nИванов;Иван;Иванович;3\n");
+    FakeDialogs dialogs;
+    ClassFields classFields;
+    GroupTab tab(dialogs, classFields);
+    Control<QLineEdit>(tab, "rosterEdit")->setText(QString::fromStdString(roster.string()));
+    const fs::path output = Path(dir.filePath(QStringLiteral("out")));
+    Control<QLineEdit>(tab, "outputEdit")->setText(QString::fromStdString(output.string()));
+    Click(tab, "startButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!tab.BatchRunning(), kBatchTimeout);
+    auto* model = Control<QTableView>(tab, "answerTable")->model();
+    QCOMPARE(model->headerData(13, Qt::Horizontal).toString(), QStringLiteral("Верхняя граница"));
+    QCOMPARE(model->headerData(14, Qt::Horizontal).toString(), QStringLiteral("Нижняя граница"));
+    QCOMPARE(model->index(0, 13).data().toString(), QStringLiteral("3,3"));
+    QCOMPARE(model->index(0, 14).data().toString(), QStringLiteral("2,7"));
+    // The answer key keeps the number texts, as the lists' and the window's fields have them.
+    const std::string key = ReadBytes(output / "answers.csv");
+    QVERIFY(key.find(";3,29999995231628;2,70000004768372;") != std::string::npos);
 }
 
 void GroupTabTest::closingTheWindowDuringABatchAsksToCancelItFirst() {

@@ -70,6 +70,9 @@ struct AnswerKey {
 std::vector<std::string> AnswerKeyColumns(const std::vector<std::string>& otherColumns = {});
 // The columns whose cells are words rather than names or figures.
 inline constexpr std::size_t kLimitsKnownColumn = 7;
+// The columns of the two limits, single-precision values written as number texts.
+inline constexpr std::size_t kUpperLimitColumn = 13;
+inline constexpr std::size_t kLowerLimitColumn = 14;
 inline constexpr std::size_t kStatusColumn = 18;
 // The first of the roster's other columns.
 inline constexpr std::size_t kOtherColumnsStart = 19;
