@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -216,6 +217,25 @@ TEST_F(CliChart, SvgHoldsOneMarkerPerMeasurement) {
         svg.find("<desc>Иванов Иван Иванович · зерно " + seed + " · 1-я контрольная операция · измерений: 100</desc>"),
         std::string::npos);
     EXPECT_NE(svg.find(">Иванов Иван Иванович · зерно " + seed), std::string::npos);
+}
+
+TEST_F(CliChart, SvgOfALargeRunKeepsEveryPoint) {
+    // More measurements than the window draws one by one: the line through
+    // every point, the diamonds only where they stand apart.
+    const auto file = folder_ / "chart.svg";
+    Words words = Ivanov({"--chart", file.string()});
+    words[std::find(words.begin(), words.end(), "--count") - words.begin() + 1] = "20000";
+    const CliResult result = RunCommandLine(words);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string svg = FileText(file);
+    std::size_t longest = 0;
+    for (std::size_t at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1)) {
+        const std::size_t begin = svg.find("points=\"", at) + 8;
+        const std::string points = svg.substr(begin, svg.find('"', begin) - begin);
+        longest = std::max(longest, Count(points, ","));
+    }
+    EXPECT_EQ(longest, 20000u);
+    EXPECT_LT(Count(svg, "<path"), 2000u);
 }
 
 TEST_F(CliChart, PngAndPdfByTheirExtensions) {

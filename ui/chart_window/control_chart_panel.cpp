@@ -18,6 +18,7 @@
 #include "axis_scaling.h"
 #include "chart_style.h"
 #include "chart_view_setup.h"
+#include "diamond_marks.h"
 #include "histogram_chart.h"
 #include "merivo/ui/chart_window/control_chart_layout.h"
 #include "moving_range_chart.h"
@@ -25,8 +26,8 @@
 #include "reference_lines.h"
 #include "rule_marks.h"
 #include "shrinkable_chart_view.h"
+#include "studied_line.h"
 #include "title_box.h"
-#include "vector_diamonds.h"
 
 namespace merivo::ui {
 namespace {
@@ -38,19 +39,6 @@ constexpr int kIndividualsWidthShare = 2;
 // The least size of the individuals chart; with the moving-range chart and
 // the histogram at their least sizes the window still fits a 640 x 480 screen.
 constexpr QSize kIndividualsLeastSize(200, 150);
-
-QImage MakeDiamond() {
-    QImage image(kDiamondSize, kDiamondSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(Qt::black, 0));
-    painter.setBrush(kMaroon);
-    const int mid = kDiamondSize / 2;
-    const int last = kDiamondSize - 1;
-    painter.drawPolygon(QPolygon({QPoint(mid, 0), QPoint(last, mid), QPoint(mid, last), QPoint(0, mid)}));
-    return image;
-}
 
 // For each point, one bit per rule whose list holds it.
 std::vector<std::uint8_t> RulesBrokenAt(const NelsonRuleBreaks& breaks, std::size_t count) {
@@ -153,10 +141,6 @@ void ControlChartPanel::BuildSeries() {
         connect(series[i], &QXYSeries::pointReplaced, this, &ControlChartPanel::ScheduleAxisScaling);
         connect(series[i], &QXYSeries::pointsReplaced, this, &ControlChartPanel::ScheduleAxisScaling);
     }
-    // The light marker is drawn at every point of the studied line; the
-    // limit lines have no markers.
-    studied_->setLightMarker(MakeDiamond());
-    studied_->setMarkerSize(kDiamondSize);
 }
 
 void ControlChartPanel::BuildOverlays() {
@@ -164,13 +148,12 @@ void ControlChartPanel::BuildOverlays() {
     controlLines_ = new ReferenceLines(chart, axisX_, axisY_);
     ruleMarks_ = new RuleMarks(chart, axisX_, axisY_);
     ruleMarks_->KeepClearOf(controlLines_);
-    vectorDiamonds_ = new VectorDiamonds(chart, axisX_, axisY_);
-    vectorDiamonds_->SetPoints(&studiedPoints_);
+    studiedLine_ = new StudiedLine(chart, axisX_, axisY_, studied_, upper_);
     // The marks go above the diamonds they ring, the control limits and
     // their labels above the marks.
-    ruleMarks_->setZValue(vectorDiamonds_->zValue() + 1);
+    ruleMarks_->setZValue(studiedLine_->Diamonds()->zValue() + 1);
     controlLines_->setZValue(ruleMarks_->zValue() + 1);
-    for (QGraphicsItem* overlay : std::initializer_list<QGraphicsItem*>{controlLines_, ruleMarks_, vectorDiamonds_}) {
+    for (QGraphicsItem* overlay : std::initializer_list<QGraphicsItem*>{controlLines_, ruleMarks_}) {
         overlay->setVisible(false);
     }
 }
@@ -184,22 +167,7 @@ void ControlChartPanel::SetData(const std::vector<float>& studied, float upperLi
     analysis_.reset();
 
     const std::size_t n = studied.size();
-    studiedPoints_.clear();
-    studiedPoints_.reserve(static_cast<qsizetype>(n));
-    for (std::size_t i = 0; i < n; ++i) {
-        const QPointF point(static_cast<double>(i + 1), static_cast<double>(studied[i]));
-        // A value that is not a finite number cannot be placed on the chart
-        // and is left out, as QXYSeries::append would leave it out.
-        if (std::isfinite(point.y())) {
-            studiedPoints_.append(point);
-        }
-    }
-    // All points in one go: QXYSeries::append, even given a whole list,
-    // announces every point on its own, and the chart rebuilds the geometry
-    // of the entire line (path, outline and marker areas) at each of them,
-    // which takes time growing with the square of the number of points.
-    // Replacing the contents announces one change only.
-    studied_->replace(studiedPoints_);
+    studiedLine_->SetValues(&values_, upperLimit, lowerLimit);
 
     // The limit lines run from the first measurement one step beyond the last.
     const double first = 1.0;
@@ -352,11 +320,7 @@ QList<QChartView*> ControlChartPanel::ShownViews() const {
 }
 
 void ControlChartPanel::RenderAsShapes(QPainter* painter, const QRectF& target) {
-    // The chart draws its diamonds as pictures; for the time of the drawing
-    // they are left to the shapes of VectorDiamonds.
-    const QImage diamond = studied_->lightMarker();
-    studied_->setLightMarker(QImage());
-    vectorDiamonds_->setVisible(true);
+    studiedLine_->BeginShapes();
 
     painter->save();
     painter->translate(target.topLeft());
@@ -366,8 +330,7 @@ void ControlChartPanel::RenderAsShapes(QPainter* painter, const QRectF& target) 
     }
     painter->restore();
 
-    vectorDiamonds_->setVisible(false);
-    studied_->setLightMarker(diamond);
+    studiedLine_->EndShapes();
 }
 
 }  // namespace merivo::ui

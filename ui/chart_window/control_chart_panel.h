@@ -34,7 +34,7 @@ class PlotAreaAligner;
 class ReferenceLines;
 class RuleMarks;
 class TitleBox;
-class VectorDiamonds;
+class StudiedLine;
 
 class ControlChartPanel : public QWidget {
     Q_OBJECT
@@ -46,11 +46,12 @@ public:
     // `Chart1`: the view of the individuals chart (the chart's objectName is
     // "Chart1" as well), and its series in their order in the chart.
     QChartView* IndividualsView() const { return individualsView_; }
-    QLineSeries* StudiedLine() const { return studied_; }   // Series1: lime with maroon diamonds
-    QLineSeries* UpperLimitLine() const { return upper_; }  // Series2: red
-    QLineSeries* LowerLimitLine() const { return lower_; }  // Series3: red
-    QLineSeries* UnusedLine() const { return unused_; }     // Series4: never filled
-    QGraphicsRectItem* TitleBoxItem() const;                // the silver box behind the title
+    QLineSeries* StudiedSeries() const { return studied_; }       // Series1: lime with maroon diamonds
+    StudiedLine* StudiedDrawing() const { return studiedLine_; }  // how Series1 and its diamonds are drawn
+    QLineSeries* UpperLimitLine() const { return upper_; }        // Series2: red
+    QLineSeries* LowerLimitLine() const { return lower_; }        // Series3: red
+    QLineSeries* UnusedLine() const { return unused_; }           // Series4: never filled
+    QGraphicsRectItem* TitleBoxItem() const;                      // the silver box behind the title
 
     MovingRangeChartView* MovingRangeView() const { return movingRangeView_; }
     HistogramChartView* HistogramView() const { return histogramView_; }
@@ -58,9 +59,10 @@ public:
     RuleMarks* Marks() const { return ruleMarks_; }
 
     // Puts the points (i + 1, studied[i]) into Series1 (a value that is not a
-    // finite number cannot be placed and is left out), the limit lines from
-    // x = 1 to x = n + 1 into Series2 and Series3, and brings the overlays up
-    // to date.
+    // finite number cannot be placed and is left out; of more points than
+    // are drawn one by one, those its pixel columns show: StudiedLine), the
+    // limit lines from x = 1 to x = n + 1 into Series2 and Series3, and
+    // brings the overlays up to date.
     void SetData(const std::vector<float>& studied, float upperLimit, float lowerLimit);
 
     // Shows what `overlays` turns on and hides the rest.
@@ -114,7 +116,7 @@ private:
     std::unique_ptr<TitleBox> titleBox_;
     ReferenceLines* controlLines_ = nullptr;
     RuleMarks* ruleMarks_ = nullptr;
-    VectorDiamonds* vectorDiamonds_ = nullptr;
+    StudiedLine* studiedLine_ = nullptr;
     MovingRangeChartView* movingRangeView_ = nullptr;
     HistogramChartView* histogramView_ = nullptr;
     PlotAreaAligner* aligner_ = nullptr;
@@ -123,7 +125,6 @@ private:
     std::vector<float> values_;
     float upperLimit_ = 0.0f;
     float lowerLimit_ = 0.0f;
-    QList<QPointF> studiedPoints_;
     ChartOverlays overlays_;
     std::optional<ControlChartAnalysis> analysis_;
     QString breakListHint_;

@@ -60,7 +60,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     layout->addWidget(panel_);
 
     Chart1 = panel_->IndividualsView();
-    Series1 = panel_->StudiedLine();
+    Series1 = panel_->StudiedSeries();
     Series2 = panel_->UpperLimitLine();
     Series3 = panel_->LowerLimitLine();
     Series4 = panel_->UnusedLine();

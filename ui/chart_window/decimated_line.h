@@ -1,9 +1,11 @@
 #pragma once
 
-// A line through many points, drawn with as many corners as the plot area has
-// pixel columns: where several points share a column, the line visits their
-// first, lowest, highest and last value there, which looks the same as the
-// whole line and costs a few thousand segments at any number of points.
+// A line through many points, drawn on screen with as many corners as the
+// plot area has pixel columns: where several points share a column, the line
+// visits their first, lowest, highest and last value there (ColumnExtremes),
+// which looks the same as the whole line and costs a few thousand segments at
+// any number of points. A drawing that keeps shapes (SVG, PDF, paper) gets
+// the line through every point.
 
 #include <vector>
 

@@ -2,6 +2,7 @@
 
 #include <QChart>
 #include <QFontInfo>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QValueAxis>
 
@@ -25,6 +26,16 @@ PlotOverlay::PlotOverlay(QChart* chart, QValueAxis* axisX, QValueAxis* axisY)
     connect(chart, &QChart::plotAreaChanged, this, [this] { prepareGeometryChange(); });
     connect(axisX, &QValueAxis::rangeChanged, this, [this] { update(); });
     connect(axisY, &QValueAxis::rangeChanged, this, [this] { update(); });
+}
+
+bool KeepsShapes(const QPainter* painter) {
+    switch (painter->paintEngine()->type()) {
+        case QPaintEngine::SVG:
+        case QPaintEngine::Pdf:
+        case QPaintEngine::Picture:
+        case QPaintEngine::MacPrinter: return true;
+        default: return painter->device()->devType() == QInternal::Printer;
+    }
 }
 
 QRectF PlotOverlay::boundingRect() const { return chart_->plotArea(); }

@@ -1,15 +1,18 @@
 #pragma once
 
 // Drawings over a chart's plot area in the chart's own values: the base of the
-// control chart's overlays (reference lines, rule marks, vector markers).
+// control chart's overlays (reference lines, rule marks, markers, lines).
 
 #include <QFont>
 #include <QGraphicsObject>
 #include <QPointF>
 #include <QRectF>
 
+#include "column_extremes.h"
+
 QT_BEGIN_NAMESPACE
 class QChart;
+class QPainter;
 class QValueAxis;
 QT_END_NAMESPACE
 
@@ -26,9 +29,19 @@ struct PlotMapping {
         return {plot.left() + (x - minX) / (maxX - minX) * plot.width(),
                 plot.bottom() - (y - minY) / (maxY - minY) * plot.height()};
     }
+    // The pixel columns of a device with `devicePixelRatio` pixels to the
+    // chart's one, in which the values of x fall.
+    PixelColumns Columns(double devicePixelRatio) const {
+        const double perUnit = plot.width() / (maxX - minX);
+        return {(plot.left() - minX * perUnit) * devicePixelRatio, perUnit * devicePixelRatio};
+    }
 };
 
 PlotMapping MappingOf(const QChart* chart, const QValueAxis* axisX, const QValueAxis* axisY);
+
+// Whether `painter` draws onto something that keeps shapes (SVG, PDF, a
+// printer, the picture of a print preview) rather than onto pixels.
+bool KeepsShapes(const QPainter* painter);
 
 // An item of the chart drawn above its series, clipped to the plot area, and
 // drawn again whenever the plot area or an axis's range changes.

@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,8 +43,10 @@
 #include "merivo/ui/chart_window/control_chart_window.h"
 #include "support/qprocess_children.h"
 #include "ui/chart_window/control_chart_panel.h"
+#include "ui/chart_window/diamond_marks.h"
 #include "ui/chart_window/plot_overlay.h"
 #include "ui/chart_window/reference_lines.h"
+#include "ui/chart_window/studied_line.h"
 
 using merivo::ui::ImageFormat;
 using merivo::ui::TForm2;
@@ -66,16 +70,21 @@ merivo::ui::ChartSubject Student() {
     return subject;
 }
 
-std::unique_ptr<TForm2> ShownWindow(int n, const merivo::ui::ChartOverlays& overlays = {},
-                                    const merivo::ui::ChartSubject& subject = {}) {
+std::unique_ptr<TForm2> ShownWindowOf(const std::vector<float>& values, const merivo::ui::ChartOverlays& overlays = {},
+                                      const merivo::ui::ChartSubject& subject = {}) {
     merivo::ui::RememberedChartOverlays() = overlays;
     auto form = std::make_unique<TForm2>();
     form->Panel()->SetSubject(subject);
-    form->Panel()->SetData(Series(n), 6.0f, 4.0f);
+    form->Panel()->SetData(values, 6.0f, 4.0f);
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get())) return nullptr;
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     return form;
+}
+
+std::unique_ptr<TForm2> ShownWindow(int n, const merivo::ui::ChartOverlays& overlays = {},
+                                    const merivo::ui::ChartSubject& subject = {}) {
+    return ShownWindowOf(Series(n), overlays, subject);
 }
 
 merivo::ui::ChartOverlays AllOverlays() {
@@ -85,6 +94,17 @@ merivo::ui::ChartOverlays AllOverlays() {
 }
 
 int Count(const QByteArray& text, const char* what) { return static_cast<int>(text.count(what)); }
+
+// How many points each polyline of an SVG drawing passes, longest first.
+QList<int> PolylinePoints(const QByteArray& svg) {
+    QList<int> counts;
+    const QRegularExpression polyline(QStringLiteral("<polyline[^>]* points=\"([^\"]*)\""));
+    for (auto match = polyline.globalMatch(QString::fromUtf8(svg)); match.hasNext();) {
+        counts << static_cast<int>(match.next().captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+    }
+    std::sort(counts.begin(), counts.end(), std::greater<>());
+    return counts;
+}
 
 // Runs `inspect` on the modal dialog that `open` opens, from inside its loop.
 template <typename Dialog, typename Inspect>
@@ -115,6 +135,7 @@ private slots:
     void formatByExtensionOrFilter();
     void pngIsTheWindowAsShown();
     void svgIsADrawingWithOneMarkerPerPoint();
+    void denseDrawingsKeepEveryPoint();
     void pdfIsAPageTheSizeOfTheChart();
     void filesShowTheOverlaysOnScreen();
     void aFailedSaveKeepsTheOldFile();
@@ -186,6 +207,43 @@ void ChartExportTest::svgIsADrawingWithOneMarkerPerPoint() {
     QCOMPARE(renderer.viewBox().size(), form->Panel()->size());
     // The picture of the window, with its diamonds, is back after the drawing.
     QVERIFY(!form->Series1->lightMarker().isNull());
+}
+
+void ChartExportTest::denseDrawingsKeepEveryPoint() {
+    // More points than the window draws one by one, with the moving-range chart.
+    const int n = 3 * static_cast<int>(merivo::ui::StudiedLine::kMostPointsDrawnWhole);
+    merivo::ui::ChartOverlays overlays;
+    overlays.movingRangeChart = true;
+    // One value far above the others: the one point whose diamond stands apart.
+    std::vector<float> values = Series(n);
+    values[n / 2] = 7.5f;
+    auto form = ShownWindowOf(values, overlays);
+    QVERIFY(form);
+    const QList<QPointF> onScreen = form->Series1->points();
+    QVERIFY(onScreen.size() < n);
+    auto* axisX = static_cast<QValueAxis*>(form->Chart1->chart()->axes(Qt::Horizontal).front());
+    const std::pair range(axisX->min(), axisX->max());
+    const QList<QPointF> diamonds = form->Panel()->StudiedDrawing()->Diamonds()->Points();
+    QCOMPARE(diamonds, QList<QPointF>({QPointF(n / 2 + 1, 7.5)}));
+    const QImage before = form->Panel()->grab().toImage();
+
+    const QByteArray svg = merivo::ui::ChartFileBytes(*form->Panel(), ImageFormat::Svg);
+    // The studied line through every point, the moving ranges through every
+    // range; the diamonds as shapes where the window draws them.
+    const QList<int> polylines = PolylinePoints(svg);
+    QVERIFY(polylines.size() >= 2);
+    QCOMPARE(polylines[0], n);
+    QCOMPARE(polylines[1], n - 1);
+    QCOMPARE(Count(svg, "<path"), diamonds.size());
+    QCOMPARE(Count(svg, "<image"), 0);
+    const QByteArray pdf = merivo::ui::ChartFileBytes(*form->Panel(), ImageFormat::Pdf);
+    QCOMPARE(Count(pdf, "/Subtype /Image"), 0);
+
+    // The window is as it was.
+    QCOMPARE(form->Series1->points(), onScreen);
+    QVERIFY(form->Series1->isVisible());
+    QCOMPARE(std::pair(axisX->min(), axisX->max()), range);
+    QCOMPARE(form->Panel()->grab().toImage(), before);
 }
 
 void ChartExportTest::pdfIsAPageTheSizeOfTheChart() {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include <QApplication>
@@ -27,10 +28,12 @@
 
 #include "merivo/ui/common/window_placement.h"
 #include "tests/ui/screens/screen_in_device_pixels.h"
+#include "ui/chart_window/studied_line.h"
 
 using merivo::ui::FitOntoScreen;
 using merivo::ui::PlaceableArea;
 using merivo::ui::ShowControlChart;
+using merivo::ui::StudiedLine;
 using merivo::ui::TForm2;
 
 Q_DECLARE_METATYPE(std::vector<float>)
@@ -79,7 +82,42 @@ struct Shown {
     int visibleFormsOfOwner = -1;
     bool destroyedOnReturn = false;
     bool timedOut = false;
+    // Of the values, how many lie off the studied line as drawn: outside the
+    // span of the series' points in their pixel column (or in a column
+    // where the series has none); and the most points the series holds in
+    // one column.
+    int valuesOffTheLine = -1;
+    int mostPointsInAColumn = 0;
 };
+
+// Fills in the last two of Shown for the window's series and `values`.
+void MeasureTheDrawnLine(Shown& shown, QChart* chart, QLineSeries* series, const std::vector<float>& values,
+                         qreal devicePixelRatio) {
+    struct Span {
+        double lowest = 0.0;
+        double highest = 0.0;
+        int points = 0;
+    };
+    const auto columnOf = [&](QPointF point) {
+        return static_cast<long long>(std::floor(chart->mapToPosition(point, series).x() * devicePixelRatio));
+    };
+    std::map<long long, Span> spans;
+    for (const QPointF& point : series->points()) {
+        auto [at, added] = spans.try_emplace(columnOf(point), Span{point.y(), point.y(), 0});
+        Span& span = at->second;
+        span.lowest = std::min(span.lowest, point.y());
+        span.highest = std::max(span.highest, point.y());
+        shown.mostPointsInAColumn = std::max(shown.mostPointsInAColumn, ++span.points);
+    }
+    shown.valuesOffTheLine = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const QPointF point(static_cast<double>(i + 1), static_cast<double>(values[i]));
+        const auto span = spans.find(columnOf(point));
+        if (span == spans.end() || point.y() < span->second.lowest || point.y() > span->second.highest) {
+            ++shown.valuesOffTheLine;
+        }
+    }
+}
 
 // Calls ShowControlChart and inspects the window it shows; `extra` runs on the
 // shown window before it is closed through its close event (the title bar's
@@ -124,6 +162,7 @@ Shown ShowAndInspect(QWidget* owner, const std::vector<float>& values, float upp
         shown.available = form->screen()->availableGeometry();
         shown.placeable = PlaceableArea(*form->screen());
         shown.devicePixelRatio = form->devicePixelRatio();
+        MeasureTheDrawnLine(shown, chart, form->Series1, values, form->devicePixelRatio());
         if (owner != nullptr) {
             shown.visibleFormsOfOwner = 0;
             for (TForm2* child : owner->findChildren<TForm2*>()) {
@@ -196,6 +235,7 @@ private slots:
     void fitsOntoTheScreen();
     void shownWindowLiesOnTheAvailableScreen();
     void drawsALimeLineWithMaroonDiamondsBetweenRedLines();
+    void aDenseLineHasDiamondsOnlyWhereTheyStandApart();
     void textsLieWholeInTheWindow_data();
     void textsLieWholeInTheWindow();
     void axisNumbersUseTheWindowsSeparatorWithoutGrouping();
@@ -265,6 +305,10 @@ void ControlChartWindowTest::plotsTheStudiedSeriesAndBothLimits_data() {
     QTest::newRow("defects beyond both limits") << withDefects << 6.0f << 4.0f << true;
     QTest::newRow("upper limit below the lower one") << MadeUpSeries(50, -10.3f, 1.7f) << -12.1f << -8.45f << true;
     QTest::newRow("100 measurements") << MadeUpSeries(100, 5.1f, 0.4f) << 5.7f << 4.3f << true;
+    const int drawnWhole = static_cast<int>(StudiedLine::kMostPointsDrawnWhole);
+    QTest::newRow("as many as are drawn point by point")
+        << MadeUpSeries(drawnWhole, 5.1f, 0.4f) << 5.7f << 4.3f << true;
+    QTest::newRow("one more") << MadeUpSeries(drawnWhole + 1, 5.1f, 0.4f) << 5.7f << 4.3f << true;
     // As many measurements as the largest runs take.
     QTest::newRow("100000 measurements") << MadeUpSeries(100000, 5.1f, 0.4f) << 5.7f << 4.3f << true;
     QTest::newRow("no owner") << fifty << 6.0f << 4.0f << false;
@@ -296,7 +340,25 @@ void ControlChartWindowTest::plotsTheStudiedSeriesAndBothLimits() {
 
     QCOMPARE(shown.seriesNames, QStringList({"Series1", "Series2", "Series3", "Series4"}));
     const std::size_t n = values.size();
-    QCOMPARE(shown.points[0], StudiedPoints(values));
+    if (n <= StudiedLine::kMostPointsDrawnWhole) {
+        QCOMPARE(shown.points[0], StudiedPoints(values));
+    } else {
+        // More points than the plot has pixel columns: the series holds
+        // points of the line, in its order, at most four in a column, and
+        // the line through them covers every value in its column.
+        const QList<QPointF> all = StudiedPoints(values);
+        double lastX = 0.0;
+        for (const QPointF& point : shown.points[0]) {
+            QVERIFY(point.x() > lastX);
+            lastX = point.x();
+            QCOMPARE(point, all[static_cast<qsizetype>(point.x()) - 1]);
+        }
+        QVERIFY(shown.points[0].size() < static_cast<qsizetype>(n) / 2 || n < 10000);
+        QCOMPARE(shown.points[0].front(), all.front());
+        QCOMPARE(shown.points[0].back(), all.back());
+        QVERIFY2(shown.mostPointsInAColumn <= 4, qPrintable(QString::number(shown.mostPointsInAColumn)));
+    }
+    QCOMPARE(shown.valuesOffTheLine, 0);
     QCOMPARE(shown.points[1], LimitLine(n, upper));
     QCOMPARE(shown.points[2], LimitLine(n, lower));
     QVERIFY(shown.points[3].isEmpty());
@@ -525,6 +587,36 @@ QList<QPair<QString, QRectF>> ChartTexts(TForm2* form) {
                       text->mapRectToScene(text->boundingRect().adjusted(margin, margin, -margin, -margin))});
     }
     return texts;
+}
+
+void ControlChartWindowTest::aDenseLineHasDiamondsOnlyWhereTheyStandApart() {
+    QWidget owner;
+    owner.show();
+    std::vector<float> values = MadeUpSeries(100000, 5.0f, 0.5f);
+    values[60000] = 7.0f;  // far above all the others
+
+    QImage image;
+    QPointF outlier;
+    QList<QPointF> drawn;
+    ShowAndInspect(&owner, values, 6.0f, 4.0f, [&](TForm2* form) {
+        QChart* chart = form->Chart1->chart();
+        image = form->Chart1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        outlier = chart->mapToPosition(QPointF(60001, 7.0), form->Series1);
+        for (const QPointF& point : form->Series1->points()) drawn << chart->mapToPosition(point, form->Series1);
+    });
+    QVERIFY(!image.isNull());
+    QVERIFY(ColourNear(image, outlier, kMaroon));
+    // One diamond in all, the outlier's: a 9 x 9 diamond has at most 81 pixels.
+    int maroon = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) maroon += image.pixelColor(x, y).rgb() == kMaroon.rgb() ? 1 : 0;
+    }
+    QVERIFY2(maroon > 0 && maroon <= 81, qPrintable(QString::number(maroon)));
+    // The line is drawn through the points the series holds.
+    int limeAtPoints = 0;
+    for (const QPointF& at : drawn) limeAtPoints += ColourNear(image, at, kLime) ? 1 : 0;
+    QVERIFY2(limeAtPoints >= drawn.size() * 9 / 10,
+             qPrintable(QString("%1 of %2").arg(limeAtPoints).arg(drawn.size())));
 }
 
 void ControlChartWindowTest::textsLieWholeInTheWindow_data() {

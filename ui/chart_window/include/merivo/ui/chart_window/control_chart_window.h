@@ -111,12 +111,16 @@ private:
 // and (n + 1, U), to Series3 the points (1, L) and (n + 1, L), where n is
 // studiedSeries.size() and every y value is the float widened to double (a
 // studied value that is not a finite number cannot be placed and is left
-// out); Series4 stays empty. No value is checked: the limit lines are drawn
-// wherever the limits are, even with the upper one below the lower one. The
-// window is then shown application-modal; when the user closes it, it is
-// destroyed, and only then does the function return. Its pictures, copies
-// and prints carry `subject`'s caption line, and its files are offered under
-// names made from the subject's full name.
+// out); Series4 stays empty. Of a series of more points than a screen can
+// show one by one (over 5,000), Series1 holds only the first, lowest, highest
+// and last point of each pixel column of the plot, found again whenever the
+// plot changes, and diamonds stand only where they can be told apart; the
+// chart's SVG, PDF and paper drawings keep every point. No value is checked:
+// the limit lines are drawn wherever the limits are, even with the upper one
+// below the lower one. The window is then shown application-modal; when the
+// user closes it, it is destroyed, and only then does the function return.
+// Its pictures, copies and prints carry `subject`'s caption line, and its
+// files are offered under names made from the subject's full name.
 void ShowControlChart(QWidget* owner, const std::vector<float>& studiedSeries, float upperLimit, float lowerLimit,
                       const ChartSubject& subject = {});
 
