@@ -11,7 +11,7 @@
 // limits, rule marks, moving-range chart and histogram). The windows are drawn
 // offscreen, into a picture. The counter extra_mb of chart/open is how far the
 // process's peak resident memory while the window opens and draws rises above
-// what was resident before.
+// what was resident before, series_points the points that Series1 holds.
 //
 //   cli-chart/op1/<n>/<format>    the command line's run of n measurements
 //                                 with --chart into a file of that format
@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLineSeries>
 #include <QPixmap>
 #include <QTemporaryDir>
 
@@ -67,6 +68,7 @@ void Open(benchmark::State& state, std::int64_t count, bool all) {
             SettleAndDraw(form);
             extra = std::max(extra, PeakMemoryMegabytes() - before);
             state.PauseTiming();
+            state.counters["series_points"] = static_cast<double>(form.Series1->points().size());
             form.close();
         }
         state.ResumeTiming();
