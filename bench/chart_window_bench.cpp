@@ -101,14 +101,7 @@ void CommandLineChart(benchmark::State& state, std::int64_t count, const std::st
         words.emplace_back("--chart");
         words.push_back(QDir(folder.path()).filePath(QStringLiteral("chart.")).toStdString() + format);
     }
-    double peak = 0;
-    for (auto _ : state) {
-        const ChildRun run = RunChild(MERIVO_CLI_PROGRAM, words, report);
-        if (run.exitCode != 0) state.SkipWithError("the command line failed");
-        state.SetIterationTime(run.seconds);
-        peak = std::max(peak, run.peakMegabytes);
-    }
-    state.counters["peak_rss_mb"] = peak;
+    TimeCommandLine(state, words, report);
 }
 
 void Register() {

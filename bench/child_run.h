@@ -10,10 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 extern char** environ;
 
@@ -57,6 +60,20 @@ inline ChildRun RunChild(const std::string& program, const std::vector<std::stri
     posix_spawn_file_actions_destroy(&actions);
     std::remove(resultFile.c_str());
     return result;
+}
+
+// The benchmark's iterations: the command line with `words`, its report into
+// `reportFile`; the counter peak_rss_mb is its highest peak memory.
+inline void TimeCommandLine(benchmark::State& state, const std::vector<std::string>& words,
+                            const std::string& reportFile) {
+    double peak = 0;
+    for (auto _ : state) {
+        const ChildRun run = RunChild(MERIVO_CLI_PROGRAM, words, reportFile);
+        if (run.exitCode != 0) state.SkipWithError("the command line failed");
+        state.SetIterationTime(run.seconds);
+        peak = std::max(peak, run.peakMegabytes);
+    }
+    state.counters["peak_rss_mb"] = peak;
 }
 
 // The command-line words of the run the window benchmarks enter: Иванов Иван

@@ -111,14 +111,7 @@ void CommandLine(benchmark::State& state, int operation, std::int64_t count) {
     const std::string report = QDir(folder.path()).filePath(QStringLiteral("report.json")).toStdString();
     std::vector<std::string> words = BenchRunWords(operation, count);
     words.emplace_back("--json");
-    double peak = 0;
-    for (auto _ : state) {
-        const ChildRun run = RunChild(MERIVO_CLI_PROGRAM, words, report);
-        if (run.exitCode != 0) state.SkipWithError("the command line failed");
-        state.SetIterationTime(run.seconds);
-        peak = std::max(peak, run.peakMegabytes);
-    }
-    state.counters["peak_rss_mb"] = peak;
+    TimeCommandLine(state, words, report);
 }
 
 }  // namespace

@@ -221,22 +221,17 @@ void LineListModel::RemoveRowBlocks(std::vector<std::pair<int, int>> blocks) {
 
 void LineListModel::SetText(const QString& text) { ReplaceRows(0, rowCount(), text); }
 
-void LineListModel::Undo() {
-    if (undo_.empty()) return;
-    Step step = std::move(undo_.back());
-    undo_.pop_back();
-    redo_.push_back(Perform(std::move(step)));
-    emit undoAvailable(CanUndo());
-    emit redoAvailable(true);
-}
+void LineListModel::Undo() { Retrace(undo_, redo_); }
 
-void LineListModel::Redo() {
-    if (redo_.empty()) return;
-    Step step = std::move(redo_.back());
-    redo_.pop_back();
-    undo_.push_back(Perform(std::move(step)));
+void LineListModel::Redo() { Retrace(redo_, undo_); }
+
+void LineListModel::Retrace(std::vector<Step>& from, std::vector<Step>& to) {
+    if (from.empty()) return;
+    Step step = std::move(from.back());
+    from.pop_back();
+    to.push_back(Perform(std::move(step)));
+    emit undoAvailable(CanUndo());
     emit redoAvailable(CanRedo());
-    emit undoAvailable(true);
 }
 
 LineListModel::Edit LineListModel::Apply(std::size_t first, std::size_t count, Pieces with) {

@@ -114,6 +114,9 @@ private:
     Edit Apply(std::size_t first, std::size_t count, Pieces with);
     // Makes the step's edits, and returns the step that takes them back.
     Step Perform(Step step);
+    // Takes the last step of `from` back (undoing or redoing it) and keeps
+    // what takes that back in `to`.
+    void Retrace(std::vector<Step>& from, std::vector<Step>& to);
     void RecordUserStep(Step step);
     Pieces RemovedRowsReplacement(std::size_t first, std::size_t count) const;
     void ShowHeldBack();
