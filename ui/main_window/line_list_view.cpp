@@ -225,7 +225,7 @@ void LineListView::contextMenuEvent(QContextMenuEvent* event) {
     add(kDelete, selected, [this] { DeleteSelection(); });
     menu.addSeparator();
     add(kSelectAll, true, [this] { selectAll(); });
-    QAction* insert = menu.addAction(tr("Вставить пустую строку"));
+    QAction* insert = menu.addAction(tr("Вставить пусту&ю строку"));
     insert->setShortcut(Qt::Key_Insert);
     insert->setShortcutVisibleInContextMenu(true);
     connect(insert, &QAction::triggered, this, &LineListView::InsertEmptyRow);

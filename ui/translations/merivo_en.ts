@@ -558,8 +558,8 @@
 <context>
     <name>merivo::ui::LineListView</name>
     <message>
-        <source>Вставить пустую строку</source>
-        <translation>Insert Empty Line</translation>
+        <source>Вставить пусту&amp;ю строку</source>
+        <translation>Insert &amp;Empty Line</translation>
     </message>
 </context>
 <context>

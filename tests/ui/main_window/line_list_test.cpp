@@ -449,7 +449,7 @@ void LineListTest::contextMenuOffersTheTextBoxCommands() {
     QApplication::sendEvent(shown.list.viewport(), &menuEvent);
     QTRY_VERIFY(!captions.isEmpty());
     QCOMPARE(captions, QStringList({"&Undo (off)", "&Redo (off)", "Cu&t", "&Copy", "&Paste", "Delete", "Select All",
-                                    "Вставить пустую строку"}));
+                                    "Вставить пусту&ю строку"}));
     QCOMPARE(shown.list.PlainText(), QStringLiteral("2\n"));
 }
 
