@@ -601,22 +601,28 @@ void ControlChartWindowTest::aDenseLineHasDiamondsOnlyWhereTheyStandApart() {
     ShowAndInspect(&owner, values, 6.0f, 4.0f, [&](TForm2* form) {
         QChart* chart = form->Chart1->chart();
         image = form->Chart1->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        outlier = chart->mapToPosition(QPointF(60001, 7.0), form->Series1);
-        for (const QPointF& point : form->Series1->points()) drawn << chart->mapToPosition(point, form->Series1);
+        // The picture has the screen's pixels; the chart places points in its own.
+        const qreal ratio = image.devicePixelRatio();
+        outlier = chart->mapToPosition(QPointF(60001, 7.0), form->Series1) * ratio;
+        for (const QPointF& point : form->Series1->points()) {
+            drawn << chart->mapToPosition(point, form->Series1) * ratio;
+        }
     });
     QVERIFY(!image.isNull());
-    QVERIFY(ColourNear(image, outlier, kMaroon));
+    const qreal ratio = image.devicePixelRatio();
+    QVERIFY(ColourNear(image, outlier, kMaroon, static_cast<int>(std::ceil(ratio))));
     // One diamond in all, the outlier's: a 9 x 9 diamond has at most 81 pixels.
     int maroon = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) maroon += image.pixelColor(x, y).rgb() == kMaroon.rgb() ? 1 : 0;
     }
-    QVERIFY2(maroon > 0 && maroon <= 81, qPrintable(QString::number(maroon)));
-    // The line is drawn through the points the series holds.
+    QVERIFY2(maroon > 0 && maroon <= 81 * ratio * ratio, qPrintable(QString::number(maroon)));
+    // The line is drawn through the points the series holds (the outlier's
+    // under its diamond).
     int limeAtPoints = 0;
-    for (const QPointF& at : drawn) limeAtPoints += ColourNear(image, at, kLime) ? 1 : 0;
-    QVERIFY2(limeAtPoints >= drawn.size() * 9 / 10,
-             qPrintable(QString("%1 of %2").arg(limeAtPoints).arg(drawn.size())));
+    for (const QPointF& at : drawn)
+        limeAtPoints += ColourNear(image, at, kLime, static_cast<int>(std::ceil(ratio))) ? 1 : 0;
+    QVERIFY2(limeAtPoints == drawn.size() - 1, qPrintable(QString("%1 of %2").arg(limeAtPoints).arg(drawn.size())));
 }
 
 void ControlChartWindowTest::textsLieWholeInTheWindow_data() {
