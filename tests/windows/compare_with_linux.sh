@@ -4,7 +4,8 @@
 # standard output (--json, and the text summary), the messages on standard
 # error (the Windows C runtime ends their lines with CR LF, so CRs are dropped
 # there before the comparison) and every file written by --out (a single run's
-# lists, a class roster's folders and answer key), byte for byte.
+# lists, a class roster's folders and answer key, a grading's grade files),
+# byte for byte.
 #
 #   tests/windows/compare_with_linux.sh LINUX_CLI WINDOWS_CLI_EXE
 #
@@ -69,6 +70,9 @@ analysis-narrow-limits --surname Иванов --first-name b --patronymic c --no
 roster-utf8-class      --roster roster-utf8.csv --nominal 5 --count 200 --default-limits --defects 5 --jobs 3
 roster-1251-comma      --roster roster-1251.txt --nominal 12 --count 100 --upper 10 --lower 10 --defects 3 --operation 2 --decimal-separator , --jobs 1
 roster-missing-file    --roster no-such-roster.csv --nominal 5 --count 100 --default-limits
+grade-utf8-names       --grade out/roster-utf8-class --answers answers-utf8.csv --tolerance digits:3 --points 2,1,1.5
+grade-1251-abs         --grade out/roster-1251-comma --answers answers-1251.txt --tolerance abs:0.005 --decimal-separator ,
+grade-malformed        --grade out/roster-utf8-class --answers answers-malformed.csv
 regional-op1-300       @regional --surname Соколов --first-name Пётр --patronymic Львович --nominal 8 --count 300 --default-limits --defects 5 --json
 regional-op4-1000      @regional --surname Brown --first-name Lee --patronymic Ray --nominal 64 --count 1000 --upper 9 --lower 4 --defects 8 --operation 4 --json
 hex-nominal-dollar     --surname a --first-name b --patronymic c --nominal '$10' --count 100 --default-limits --json
@@ -141,7 +145,11 @@ set_regional_decimal_separator .
 # settings fill, a name that comes twice, a quoted cell holding the
 # separator, rows whose hexadecimal nominal value or count fails its check and
 # two whose pool runs out (a negative nominal value and zero); and a
-# Windows-1251 roster separated by tabs, without a header.
+# Windows-1251 roster separated by tabs, without a header. The students'
+# answers to grade against the keys of those runs: by names in UTF-8 (right
+# and wrong figures, the name twice in the roster, a name nobody has), by
+# names in Windows-1251 with decimal commas, and a file without the column of
+# the variance.
 write_rosters() {
     {
         printf '\xEF\xBB\xBF'
@@ -159,6 +167,18 @@ write_rosters() {
     } >"$1/roster-utf8.csv"
     printf '%s\t%s\t%s\n' Петров Пётр Петрович Сидорова Анна Сергеевна Brown Lee Ray |
         iconv -f UTF-8 -t WINDOWS-1251 >"$1/roster-1251.txt"
+    printf '%s\r\n' \
+        'Surname,First name,Patronymic,Defects,Mean,Variance' \
+        'Smith,John,Paul,1,100.5,2.25' \
+        'Иванов,Иван,Иванович,5,5,1' \
+        'Щербакова,Ёлка,Юрьевна,12,"7,0012",0.0049' \
+        'Неизвестный,Некто,Никакович,1,1,1' >"$1/answers-utf8.csv"
+    printf '%s\n' \
+        'Фамилия;Имя;Отчество;Бракованные;Среднее;Дисперсия' \
+        'Петров;Пётр;Петрович;3;12,01;1,5' \
+        'Brown;Lee;Ray; 0 ; 11,99 ;' |
+        iconv -f UTF-8 -t WINDOWS-1251 >"$1/answers-1251.txt"
+    printf '%s\n' 'Фамилия;Имя;Отчество;Среднее' 'Петров;Пётр;Петрович;5' >"$1/answers-malformed.csv"
 }
 # The Windows program's run of the table's row $name, with its arguments.
 run_windows() {
@@ -204,9 +224,12 @@ while read -r name arguments; do
         ;;
     esac
     [ ${#linux_extra[@]} -eq 0 ] || set_regional_decimal_separator .
-    # A roster run's summary names the answer key's files with the system's
-    # own folder separator.
-    case " $* " in *" --roster "*) sed -i '/^Ключ ответов: /s|\\|/|g' "$work/windows/$name.stdout" ;; esac
+    # A roster run's or a grading's summary names the answer key's files and
+    # the grade files with the system's own folder separator.
+    case " $* " in
+    *" --roster "*) sed -i '/^Ключ ответов: /s|\\|/|g' "$work/windows/$name.stdout" ;;
+    *" --grade "*) sed -i '/^Ключ ответов: /s|\\|/|g; /^Оценки: /s|\\|/|g' "$work/windows/$name.stdout" ;;
+    esac
 
     run_count=$((run_count + 1))
     differing=()
