@@ -10,7 +10,6 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,8 +27,8 @@
 #include "merivo/ui/main_window/generic_error_display.h"
 #include "merivo/ui/main_window/window_dialogs.h"
 #include "one_line_edit.h"
+#include "results_table.h"
 #include "row_numbers.h"
-#include "tab_stop_when_filled.h"
 #include "wait_cursor.h"
 
 namespace merivo::ui {
@@ -158,24 +157,12 @@ void GradingPanel::BuildControls() {
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    statusLabel_ = new QLabel(this);
-    statusLabel_->setObjectName(QStringLiteral("gradingStatusLabel"));
-    statusLabel_->setWordWrap(true);
-    statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusLabel_ = MakeStatusLabel("gradingStatusLabel", this);
     layout->addWidget(statusLabel_);
 
     model_ = new GradesModel(this);
-    table_ = new QTableView(this);
-    table_->setObjectName(QStringLiteral("gradesTable"));
-    table_->setModel(model_);
-    table_->verticalHeader()->hide();
-    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setWordWrap(false);
-    table_->resizeColumnsToContents();
+    table_ = MakeResultsTable(model_, "gradesTable", this);
     layout->addWidget(table_, 1);
-    TabStopOnlyWhenFilled(table_);
 
     ChooseToleranceKind(0);
     const auto handled = [this](void (GradingPanel::*handler)()) {

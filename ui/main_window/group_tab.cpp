@@ -7,7 +7,6 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -28,8 +27,8 @@
 #include "merivo/ui/main_window/window_dialogs.h"
 #include "merivo/ui/translations/window_language.h"
 #include "one_line_edit.h"
+#include "results_table.h"
 #include "row_numbers.h"
-#include "tab_stop_when_filled.h"
 #include "wait_cursor.h"
 
 namespace merivo::ui {
@@ -134,25 +133,12 @@ void GroupTab::BuildControls() {
     progress_->setTextVisible(false);  // until a batch gives it something to count
     layout->addWidget(progress_);
 
-    statusLabel_ = new QLabel(this);
-    statusLabel_->setObjectName(QStringLiteral("statusLabel"));
-    statusLabel_->setWordWrap(true);
-    statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusLabel_ = MakeStatusLabel("statusLabel", this);
     layout->addWidget(statusLabel_);
 
     model_ = new AnswerKeyModel(this);
-    table_ = new QTableView(this);
-    table_->setObjectName(QStringLiteral("answerTable"));
-    table_->setModel(model_);
-    table_->verticalHeader()->hide();
-    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setWordWrap(false);
-    // Before any roster the columns are as wide as their headings.
-    table_->resizeColumnsToContents();
+    table_ = MakeResultsTable(model_, "answerTable", this);
     layout->addWidget(table_, 1);
-    TabStopOnlyWhenFilled(table_);
 
     grading_ = new GradingPanel(
         dialogs_, classView_, [this] { return outputEdit_->text(); }, this);
