@@ -4,17 +4,23 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <variant>
 
+#include "class_folder.h"
+#include "commit_rounds.h"
 #include "merivo/batch/headless_task_view.h"
 #include "merivo/batch/saved_list.h"
+#include "merivo/number_text.h"
 #include "merivo/output/atomic_files.h"
+#include "merivo/output/folder_lock.h"
 #include "merivo/task.h"
 #include "merivo/task_error.h"
 #include "merivo/usable_cpus.h"
 #include "merivo/utf8_path.h"
 #include "places.h"
+#include "usable_memory.h"
 
 namespace merivo::batch {
 namespace {
@@ -28,12 +34,27 @@ RunOptions StudentRun(SharedSampleFactors* sharedFactors) {
         .pool = PoolStrategy::OnDemand, .shaping = ShapingStrategy::Fast, .threads = 1, .sharedFactors = sharedFactors};
 }
 
-const std::vector<std::string> kAnswerKeyFiles = {"answers.csv", "answers.json"};
+// The names a student's folder never takes.
+const std::vector<std::string> kClassFolderFiles = {kAnswersCsvName, kAnswersJsonName, kRewriteMarkerName};
 
-// The output keeps the temporary files of a whole process in a table of 64;
-// each student's lists take two of them while they are written. However many
-// students run at once, this many write at once.
-constexpr unsigned kStudentsWritingAtOnce = 24;
+// What a student's run takes at most, measured: about 80 bytes a measurement
+// at its peak (the settled and studied series, their texts, the chart's
+// copy), with room for the growth of its lists and the program around it.
+constexpr std::uint64_t kBytesPerMeasurement = 100;
+constexpr std::uint64_t kBytesPerStudent = std::uint64_t{8} << 20;
+
+std::uint64_t StudentBytes(const TaskFields& fields) {
+    const auto count = TryReadWholeNumber(fields.count);
+    const std::uint64_t measurements = count && *count > 0 ? static_cast<std::uint64_t>(*count) : 0;
+    return kBytesPerStudent + measurements * kBytesPerMeasurement;
+}
+
+// The students' memory may take two thirds of what the process may still
+// take: the rest is for the threads' stacks and the allocator's own.
+std::uint64_t StudentsMemory() {
+    const std::uint64_t usable = UsableMemoryBytes();
+    return usable / 3 * 2;
+}
 
 // The row's inputs as the roster and the class give them, before any is read.
 StudentAnswer AnswerFromRow(const RosterRow& row, const TaskFields& classFields) {
@@ -56,6 +77,7 @@ StudentAnswer AnswerFromRow(const RosterRow& row, const TaskFields& classFields)
 // The inputs exactly as the run reads them.
 void TakeInputs(StudentAnswer& answer, const TaskFields& fields) {
     answer.nominal = fields.nominal;
+    answer.limitsKnown = fields.limitsKnown;
     answer.upperPercent = fields.upperPercent;
     answer.lowerPercent = fields.lowerPercent;
     answer.defectPercent = fields.defectPercent;
@@ -72,13 +94,26 @@ void TakeFigures(StudentAnswer& answer, const RunRecord& record) {
     answer.variance = record.varianceText;
 }
 
-void WriteAnswerKey(const std::filesystem::path& outputFolder, const AnswerKey& key) {
-    for (const std::string& name : kAnswerKeyFiles) output::RemoveLeftoverTemporaryFiles(outputFolder / name);
+void WriteAnswerKey(const output::Folder& folder, const AnswerKey& key) {
+    for (const char* name : {kAnswersCsvName, kAnswersJsonName}) output::RemoveLeftoverTemporaryFiles(folder, name);
     output::AtomicFileGroup files;
-    files.Add(outputFolder / kAnswerKeyFiles[0]).Write(AnswersCsv(key));
-    files.Add(outputFolder / kAnswerKeyFiles[1]).Write(AnswersJson(key));
+    files.Add(folder, kAnswersCsvName).Write(AnswersCsv(key));
+    files.Add(folder, kAnswersJsonName).Write(AnswersJson(key));
     files.Commit();
 }
+
+// Holds a student's bytes of the memory for as long as it lives.
+class MemoryHold {
+public:
+    MemoryHold(ByteBudget& budget, std::uint64_t bytes) : budget_(budget), bytes_(bytes) { budget_.Take(bytes_); }
+    ~MemoryHold() { budget_.Give(bytes_); }
+    MemoryHold(const MemoryHold&) = delete;
+    MemoryHold& operator=(const MemoryHold&) = delete;
+
+private:
+    ByteBudget& budget_;
+    std::uint64_t bytes_;
+};
 
 class BatchRun {
 public:
@@ -89,27 +124,58 @@ public:
           settings_(settings),
           observer_(observer),
           cancel_(cancel),
-          folders_(StudentFolderNames(roster.rows, kAnswerKeyFiles)),
+          folders_(StudentFolderNames(roster.rows, kClassFolderFiles)),
           answers_(roster.rows.size()),
           finished_(roster.rows.size(), false),
-          computing_(ComputingAtOnce()) {}
+          computing_(ComputingAtOnce()),
+          memory_(StudentsMemory()) {}
 
     BatchResult Run() {
-        output::CreateFolders(outputFolder_);
-        RunOnThreads(ThreadCount());
-        return Result();
+        const output::Folder folder = output::Folder::OpenOrCreate(outputFolder_);
+        const output::FolderLock lock(folder);
+        folder_ = &folder;
+        PrepareRewrite();
+        std::optional<std::string> lastSyncFailure;
+        {
+            CommitRounds rounds;
+            rounds_ = &rounds;
+            RunOnThreads(ThreadCount());
+            lastSyncFailure = rounds.Close();
+        }
+        return Result(lastSyncFailure);
     }
 
 private:
     std::ptrdiff_t ComputingAtOnce() const { return settings_.jobs != 0 ? settings_.jobs : UsableCpuCount(); }
 
-    // Each file waits for the disk to hold it before it takes its place: while
-    // some students wait so, others compute. A thread computes only with one
-    // of the places for computing, so no more students than that compute at
-    // once, whatever the number of threads.
     unsigned ThreadCount() const {
-        const std::size_t wanted = static_cast<std::size_t>(ComputingAtOnce()) + kStudentsWritingAtOnce;
-        return static_cast<unsigned>(std::min(wanted, roster_.rows.size()));
+        return static_cast<unsigned>(std::min(static_cast<std::size_t>(ComputingAtOnce()), roster_.rows.size()));
+    }
+
+    // Marks the folder as being rewritten, naming every folder whose lists
+    // no key will describe until this batch has written its own, then
+    // removes the earlier key and the earlier students who are not in this
+    // roster.
+    void PrepareRewrite() {
+        const std::vector<std::string> earlier = EarlierStudentFolders(*folder_);
+        std::set<std::string> named(earlier.begin(), earlier.end());
+        named.insert(folders_.begin(), folders_.end());
+        WriteRewriteMarker(*folder_, {named.begin(), named.end()});
+        RemoveAnswerKey(*folder_);
+        std::set<std::string> mine;
+        for (const std::string& folder : folders_) mine.insert(FolderNameKey(folder));
+        for (const std::string& folder : earlier) {
+            if (mine.count(FolderNameKey(folder)) > 0) continue;
+            try {
+                switch (RemoveStudentLists(*folder_, folder)) {
+                    case ListsRemoval::FolderRemoved: removed_.push_back(folder); break;
+                    case ListsRemoval::OtherFilesKept: kept_.push_back(folder); break;
+                    case ListsRemoval::NothingThere: break;
+                }
+            } catch (const std::exception& error) {
+                stale_.push_back({folder, error.what()});
+            }
+        }
     }
 
     // The calling thread is one of them.
@@ -136,6 +202,7 @@ private:
     void Work() {
         while (true) {
             std::size_t index = 0;
+            std::optional<MemoryHold> memory;
             ComputedStudent student;
             {
                 // The row is taken with the place, so that the students start
@@ -145,14 +212,14 @@ private:
                 if (CancelRequested()) return;
                 index = next_.fetch_add(1);
                 if (index >= roster_.rows.size()) return;
-                student = ComputeStudent(index);
+                student = ComputeStudent(index, memory);
             }
             if (student.lists) WriteStudent(index, student);
-            Finish(index, std::move(student.answer));
+            else FailStudent(index, std::move(student.answer));
         }
     }
 
-    ComputedStudent ComputeStudent(std::size_t index) {
+    ComputedStudent ComputeStudent(std::size_t index, std::optional<MemoryHold>& memory) {
         const RosterRow& row = roster_.rows[index];
         ComputedStudent student{AnswerFromRow(row, settings_.classFields), std::nullopt};
         StudentAnswer& answer = student.answer;
@@ -163,6 +230,7 @@ private:
                 return student;
             }
             TakeInputs(answer, std::get<TaskFields>(fields));
+            memory.emplace(memory_, StudentBytes(std::get<TaskFields>(fields)));
             HeadlessTaskView view(std::move(std::get<TaskFields>(fields)), settings_.decimalSeparator, cancel_);
             std::optional<std::string> failure;
             try {
@@ -185,15 +253,53 @@ private:
         return student;
     }
 
+    // Writes the student's files, not yet in place, and hands them to the
+    // commit rounds; the student is finished when they are in place.
     void WriteStudent(std::size_t index, ComputedStudent& student) {
-        try {
-            const Turn turn(writing_);
-            WriteSavedLists(outputFolder_ / PathFromUtf8(folders_[index]), *student.lists);
-            student.answer.folder = folders_[index];
-            student.answer.status = kStatusOk;
-        } catch (const std::exception& error) {
-            student.answer.status = error.what();
+        StudentAnswer answer = std::move(student.answer);
+        // No temporary file is made once the batch is asked to stop.
+        if (CancelRequested()) {
+            answer.status = std::string(kCancelledStatus);
+            Finish(index, std::move(answer));
+            return;
         }
+        std::unique_ptr<output::AtomicFileGroup> files;
+        try {
+            const output::Folder studentFolder = folder_->Child(folders_[index]);
+            files = WriteSavedListFiles(studentFolder, *student.lists);
+            files->FinishUnsynced();
+        } catch (const std::exception& error) {
+            files.reset();
+            answer.status = error.what();
+            FailStudent(index, std::move(answer));
+            return;
+        }
+        student.lists.reset();
+        answer.folder = folders_[index];
+        answer.status = kStatusOk;
+        rounds_->Add(std::move(files), [this, index, answer](const std::optional<std::string>& failure) mutable {
+            if (!failure) {
+                Finish(index, std::move(answer));
+                return;
+            }
+            answer.folder.clear();
+            answer.status = *failure;
+            FailStudent(index, std::move(answer));
+        });
+    }
+
+    // A failed row keeps no lists: those an earlier batch gave its folder
+    // go, and so does a folder left empty (one this batch made, say). Lists
+    // that cannot be removed are named as stale.
+    void FailStudent(std::size_t index, StudentAnswer answer) {
+        const std::string& folder = folders_[index];
+        try {
+            if (folder_->Entry(folder) == output::FolderEntry::Folder) RemoveStudentLists(*folder_, folder);
+        } catch (const std::exception& error) {
+            const std::lock_guard lock(mutex_);
+            stale_.push_back({folder, error.what()});
+        }
+        Finish(index, std::move(answer));
     }
 
     void Finish(std::size_t index, StudentAnswer answer) {
@@ -209,21 +315,38 @@ private:
         }
     }
 
-    BatchResult Result() {
+    BatchResult Result(const std::optional<std::string>& lastSyncFailure) {
         BatchResult result;
-        result.cancelled = CancelRequested();
         for (std::size_t index = 0; index < answers_.size(); ++index) {
             if (!finished_[index]) {
                 answers_[index] = AnswerFromRow(roster_.rows[index], settings_.classFields);
                 answers_[index].status = std::string(kCancelledStatus);
             }
+            if (answers_[index].Cancelled()) result.cancelled = true;
             if (answers_[index].Ok()) ++result.written;
             else result.failedRows.push_back(answers_[index].rowNumber);
         }
+        result.removedFolders = std::move(removed_);
+        result.keptFolders = std::move(kept_);
+        result.staleFolders = std::move(stale_);
         AnswerKey key{roster_.otherColumns, std::move(answers_), settings_.decimalSeparator};
-        WriteAnswerKey(outputFolder_, key);
+        if (lastSyncFailure) {
+            result.keyError = *lastSyncFailure;
+        } else if (!result.cancelled) {
+            WriteKeyAndUnmark(key, result);
+        }
         result.answers = std::move(key.answers);
         return result;
+    }
+
+    void WriteKeyAndUnmark(const AnswerKey& key, BatchResult& result) {
+        try {
+            WriteAnswerKey(*folder_, key);
+            result.keyWritten = true;
+            RemoveRewriteMarker(*folder_);
+        } catch (const std::exception& error) {
+            result.keyError = error.what();
+        }
     }
 
     const Roster& roster_;
@@ -232,19 +355,32 @@ private:
     BatchObserver* observer_;
     const std::atomic<bool>* cancel_;
     const std::vector<std::string> folders_;
+    const output::Folder* folder_ = nullptr;
+    CommitRounds* rounds_ = nullptr;
     std::vector<StudentAnswer> answers_;
     std::vector<bool> finished_;
     std::atomic<std::size_t> next_{0};
-    std::mutex mutex_;
+    std::mutex mutex_;  // guards the answers and what follows
     std::size_t done_ = 0;
     const std::unique_ptr<SharedSampleFactors, void (*)(SharedSampleFactors*)> sharedFactors_ =
         MakeSharedSampleFactors();
     const RunOptions studentRun_ = StudentRun(sharedFactors_.get());
+    std::vector<std::string> removed_;
+    std::vector<std::string> kept_;
+    std::vector<StaleFolder> stale_;
     Places computing_;
-    Places writing_{kStudentsWritingAtOnce};
+    ByteBudget memory_;
 };
 
 }  // namespace
+
+bool HoldsEarlierTasks(const std::filesystem::path& outputFolder) {
+    std::error_code error;
+    for (const std::string& name : kClassFolderFiles) {
+        if (std::filesystem::is_regular_file(outputFolder / name, error)) return true;
+    }
+    return false;
+}
 
 BatchResult RunClassBatch(const Roster& roster, const std::filesystem::path& outputFolder,
                           const BatchSettings& settings, BatchObserver* observer, const std::atomic<bool>* cancel) {

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 
 namespace merivo::batch {
@@ -36,6 +37,37 @@ private:
     std::mutex mutex_;
     std::condition_variable given_;
     std::ptrdiff_t free_;
+};
+
+// Bytes of memory that threads take and give back, waiting while what they
+// ask for does not fit beside what others hold. A thread that asks while
+// nothing is held gets its bytes whatever their number, so that one always
+// goes on.
+class ByteBudget {
+public:
+    explicit ByteBudget(std::uint64_t total) : total_(total) {}
+    ByteBudget(const ByteBudget&) = delete;
+    ByteBudget& operator=(const ByteBudget&) = delete;
+
+    void Take(std::uint64_t bytes) {
+        std::unique_lock lock(mutex_);
+        given_.wait(lock, [&] { return taken_ == 0 || (taken_ <= total_ && bytes <= total_ - taken_); });
+        taken_ += bytes;
+    }
+
+    void Give(std::uint64_t bytes) {
+        {
+            const std::lock_guard lock(mutex_);
+            taken_ -= bytes;
+        }
+        given_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable given_;
+    const std::uint64_t total_;
+    std::uint64_t taken_ = 0;
 };
 
 // Holds one of the places for as long as it lives.

@@ -37,13 +37,20 @@ void WriteList(output::AtomicFileGroup::File& file, const LineTexts& lines) {
 
 }  // namespace
 
+std::unique_ptr<output::AtomicFileGroup> WriteSavedListFiles(const output::Folder& folder, const RunRecord& record) {
+    for (const char* name : {kStudiedListName, kSettledListName}) output::RemoveLeftoverTemporaryFiles(folder, name);
+    auto files = std::make_unique<output::AtomicFileGroup>();
+    WriteList(files->Add(folder, kStudiedListName), record.studied);
+    WriteList(files->Add(folder, kSettledListName), record.settled);
+    return files;
+}
+
+void WriteSavedLists(const output::Folder& folder, const RunRecord& record) {
+    WriteSavedListFiles(folder, record)->Commit();
+}
+
 void WriteSavedLists(const std::filesystem::path& folder, const RunRecord& record) {
-    output::CreateFolders(folder);
-    for (const char* name : {"studied.txt", "settled.txt"}) output::RemoveLeftoverTemporaryFiles(folder / name);
-    output::AtomicFileGroup files;
-    WriteList(files.Add(folder / "studied.txt"), record.studied);
-    WriteList(files.Add(folder / "settled.txt"), record.settled);
-    files.Commit();
+    WriteSavedLists(output::Folder::OpenOrCreate(folder), record);
 }
 
 }  // namespace merivo::batch

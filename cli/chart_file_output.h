@@ -8,6 +8,7 @@
 
 #include "cli_options.h"
 #include "merivo/batch/headless_task_view.h"
+#include "merivo/output/atomic_files.h"
 
 namespace merivo::cli {
 
@@ -15,8 +16,10 @@ namespace merivo::cli {
 // to follow "option --chart needs ".
 std::optional<std::string> MissingChartDrawing();
 
-// Draws the chart of the run that `record` holds into options.chartFile. The
-// reason when it fails (or when this build cannot draw).
-std::optional<std::string> DrawChartFile(const CliOptions& options, const batch::RunRecord& record);
+// Draws the chart of the run that `record` holds as options.chartFile, a file
+// of `files` (written, not yet in place). The reason when it fails (or when
+// this build cannot draw).
+std::optional<std::string> DrawChartFile(const CliOptions& options, const batch::RunRecord& record,
+                                         output::AtomicFileGroup& files);
 
 }  // namespace merivo::cli

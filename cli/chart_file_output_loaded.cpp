@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "chart_file_output.h"
 #include "merivo/chart_module/chart_file_module.h"
+#include "merivo/utf8_path.h"
 
 namespace merivo::cli {
 namespace {
@@ -40,17 +42,41 @@ std::optional<std::string> MissingChartDrawing() {
     return "the chart drawing, libmerivo_chart_file.so, which is missing beside this merivo-cli";
 }
 
-std::optional<std::string> DrawChartFile(const CliOptions& options, const batch::RunRecord& record) {
+namespace {
+
+// Where the drawing's bytes go: the chart's file, and the first failure to
+// write it, which the drawing cannot carry across its C interface.
+struct ChartFileSink {
+    output::AtomicFileGroup::File& file;
+    std::optional<std::string> failure;
+};
+
+extern "C" int WriteChartBytes(void* context, const char* bytes, size_t size) {
+    auto& sink = *static_cast<ChartFileSink*>(context);
+    try {
+        sink.file.Write(std::string_view(bytes, size));
+        return 0;
+    } catch (const std::exception& error) {
+        sink.failure = error.what();
+        return 1;
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> DrawChartFile(const CliOptions& options, const batch::RunRecord& record,
+                                         output::AtomicFileGroup& files) {
     const auto path = ModulePath();
     if (!path) return "the chart drawing (libmerivo_chart_file.so) is missing";
     // Loaded once and kept: the toolkit it starts lives until the program ends.
     void* module = dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) return std::string("cannot load the chart drawing: ") + dlerror();
-    const auto draw = reinterpret_cast<MerivoDrawControlChartFile>(dlsym(module, MERIVO_DRAW_CONTROL_CHART_FILE));
-    if (draw == nullptr) return std::string("the chart drawing has no ") + MERIVO_DRAW_CONTROL_CHART_FILE;
+    const auto draw = reinterpret_cast<MerivoDrawControlChartBytes>(dlsym(module, MERIVO_DRAW_CONTROL_CHART_BYTES));
+    if (draw == nullptr) return std::string("the chart drawing has no ") + MERIVO_DRAW_CONTROL_CHART_BYTES;
 
     const std::string fileName = options.chartFile.value_or(std::string());
     const std::string fullName = options.surname + " " + options.firstName + " " + options.patronymic;
+    ChartFileSink sink{files.Add(PathFromUtf8(fileName)), std::nullopt};
     const MerivoChartFileRequest request{.fileName = fileName.c_str(),
                                          .studiedSeries = record.chartSeries.data(),
                                          .count = record.chartSeries.size(),
@@ -65,7 +91,8 @@ std::optional<std::string> DrawChartFile(const CliOptions& options, const batch:
                                          .seed = record.seed.value_or(0),
                                          .controlOperation = options.controlOperation.Number()};
     std::array<char, kReasonSize> reason{};
-    if (draw(&request, reason.data(), reason.size()) == 0) return std::nullopt;
+    if (draw(&request, WriteChartBytes, &sink, reason.data(), reason.size()) == 0) return std::nullopt;
+    if (sink.failure) return sink.failure;
     return std::string(reason.data());
 }
 

@@ -34,7 +34,7 @@ std::string Usage() {
            "       merivo-cli --roster FILE --out DIR [--nominal TEXT] [--count TEXT] [--upper PCT --lower PCT | "
            "--default-limits] [--defects PCT] " +
            operation +
-           " [--decimal-separator C] [--jobs N]\n"
+           " [--decimal-separator C] [--jobs N] [--replace]\n"
            "       merivo-cli --grade KEY_FOLDER --answers FILE [--out DIR] [--tolerance rel:X|abs:X|digits:K] "
            "[--points D,M,V] [--decimal-separator C]\n"
            "       merivo-cli --help | --version";
@@ -99,8 +99,10 @@ constexpr const char* kOptionsHelpAfterOperation =
     "                            допуск/Lower, Брак/Defects, Операция/Operation) into DIR/<full name>/\n"
     "                            studied.txt and settled.txt, then DIR/answers.csv and DIR/answers.json;\n"
     "                            needs --out; the task options are the class's settings for empty cells\n"
-    "  --jobs N                  With --roster: students computed at once (default: one per usable CPU);\n"
-    "                            the lists of up to 24 computed ones are written beside them\n"
+    "  --jobs N                  With --roster: students computed at once (default: one per usable CPU,\n"
+    "                            fewer when their measurements would not fit into the memory left)\n"
+    "  --replace                 With --roster: replace the tasks of an earlier batch in DIR without asking\n"
+    "                            (the folders of its students who are not in this roster are removed)\n"
     "  --grade KEY_FOLDER        Grade the students' answers (--answers) against the answer key that --roster\n"
     "                            wrote into KEY_FOLDER, and write grades.json, grades.csv (for Moodle's grade\n"
     "                            import, when the roster has an Email, ID number or Username column) and\n"
@@ -146,6 +148,7 @@ enum class Option {
     Answers,
     Tolerance,
     Points,
+    Replace,
 };
 
 struct OptionDefinition {
@@ -154,7 +157,7 @@ struct OptionDefinition {
     bool takesValue;
 };
 
-constexpr std::array<OptionDefinition, 25> kOptions = {{
+constexpr std::array<OptionDefinition, 26> kOptions = {{
     {Option::Surname, "--surname", true},
     {Option::FirstName, "--first-name", true},
     {Option::Patronymic, "--patronymic", true},
@@ -180,6 +183,7 @@ constexpr std::array<OptionDefinition, 25> kOptions = {{
     {Option::Answers, "--answers", true},
     {Option::Tolerance, "--tolerance", true},
     {Option::Points, "--points", true},
+    {Option::Replace, "--replace", false},
 }};
 
 constexpr std::array<Option, 5> kRequired = {Option::Surname, Option::FirstName, Option::Patronymic, Option::Nominal,
@@ -249,9 +253,10 @@ std::variant<GivenOptions, CliExit> ReadWords(const std::vector<std::string>& wo
         const OptionDefinition* definition = FindOption(name);
         if (definition == nullptr) return UsageError("unknown option " + std::string(name));
         const std::string optionName(definition->name);
+        if (given.Has(definition->option)) return UsageError("option " + optionName + " is given more than once");
         if (!definition->takesValue) {
             if (equals != std::string_view::npos) return UsageError("option " + optionName + " takes no value");
-            given.flags.insert(definition->option);  // a repeated flag changes nothing
+            given.flags.insert(definition->option);
             continue;
         }
         std::optional<std::string_view> value;
@@ -259,9 +264,14 @@ std::variant<GivenOptions, CliExit> ReadWords(const std::vector<std::string>& wo
         else if (i + 1 < count) value = words[++i];
         // A word that begins with "--" is an option, never a value, so that a
         // forgotten value cannot swallow the next option.
-        if (!value || value->starts_with("--")) return UsageError("option " + optionName + " needs a value");
-        if (given.values.count(definition->option) > 0) {
-            return UsageError("option " + optionName + " is given more than once");
+        if (!value) return UsageError("option " + optionName + " needs a value");
+        if (value->starts_with("--")) {
+            if (equals != std::string_view::npos) {
+                return UsageError("option " + optionName + " has the value " + Quoted(std::string(*value)) +
+                                  ", which begins with '--': no value does");
+            }
+            return UsageError("option " + optionName + " needs a value, and the word after it, " +
+                              Quoted(std::string(*value)) + ", is an option, not a value");
         }
         given.values[definition->option] = std::string(*value);
     }
@@ -392,6 +402,7 @@ std::optional<CliExit> CheckRosterOrSingleRun(const GivenOptions& given) {
         if (!given.Has(option)) return UsageError("option " + NameOf(option) + " is required");
     }
     if (given.Has(Option::Jobs)) return UsageError("option --jobs goes only with --roster");
+    if (given.Has(Option::Replace)) return UsageError("option --replace goes only with --roster");
     return std::nullopt;
 }
 
@@ -462,6 +473,7 @@ std::variant<CliOptions, CliExit> CheckedOptions(const GivenOptions& given) {
     }
     options.limitsKnown = !defaultLimits;
     options.json = given.Has(Option::Json);
+    options.replace = given.Has(Option::Replace);
     if (given.Has(Option::StepByStepPasses)) options.shaping = ShapingStrategy::StepByStep;
 
     for (const auto& [option, target] :

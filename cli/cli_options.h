@@ -42,6 +42,8 @@ struct CliOptions {
     std::optional<std::string> gradeKeyFolder;
     std::string answersFile;
     grading::GradingRule gradingRule;
+    // Replace an earlier batch's tasks in the folder without asking.
+    bool replace = false;
     // The command line shows no progress, so it computes only the samples the
     // selection reads; the other strategies give the same output.
     PoolStrategy pool = PoolStrategy::OnDemand;

@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -11,6 +12,8 @@
 #include "merivo/batch/headless_task_view.h"
 #include "merivo/batch/saved_list.h"
 #include "merivo/control_chart_analysis.h"
+#include "merivo/output/atomic_files.h"
+#include "merivo/output/folder_lock.h"
 #include "merivo/task_error.h"
 #include "merivo/utf8_path.h"
 #include "report.h"
@@ -19,7 +22,58 @@
 namespace merivo::cli {
 namespace {
 
+// The folder of --out, this run's alone from before the run to its end: a
+// second writer is refused before either has computed anything. A folder
+// that the run made and never wrote into goes again.
+class OutputFolder {
+public:
+    explicit OutputFolder(const std::filesystem::path& path)
+        : folder_(output::Folder::OpenOrCreate(path)), lock_(std::make_unique<output::FolderLock>(*folder_)) {}
+    ~OutputFolder() {
+        if (!folder_->WasCreated() || written_) return;
+        const std::filesystem::path path = folder_->Path();
+        lock_.reset();
+        folder_.reset();  // closed first: Windows removes no folder that is open
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+    OutputFolder(const OutputFolder&) = delete;
+    OutputFolder& operator=(const OutputFolder&) = delete;
+
+    void WriteLists(const batch::RunRecord& record) {
+        batch::WriteSavedLists(*folder_, record);
+        written_ = true;
+    }
+
+private:
+    std::optional<output::Folder> folder_;
+    std::unique_ptr<output::FolderLock> lock_;
+    bool written_ = false;
+};
+
+// The chart's file, written whole before the lists replace anything: a chart
+// that cannot be written leaves the old lists as they were.
+std::optional<std::string> WriteChartFile(const CliOptions& options, const batch::RunRecord& record) {
+    try {
+        output::AtomicFileGroup files;
+        if (auto failure = DrawChartFile(options, record, files)) return failure;
+        files.Commit();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return std::nullopt;
+}
+
 int RunAndReport(const CliOptions& options, const std::string& localeSeparator, std::ostream& out, std::ostream& err) {
+    std::optional<OutputFolder> folder;
+    if (options.outDirectory) {
+        try {
+            folder.emplace(PathFromUtf8(*options.outDirectory));
+        } catch (const output::OutputError& error) {
+            err << "merivo-cli: " << error.what() << "\n";
+            return kExitRunFailed;
+        }
+    }
     batch::HeadlessTaskView view(TaskFieldsOf(options), options.decimalSeparator.value_or(localeSeparator));
 
     std::optional<std::string> failure;
@@ -33,21 +87,19 @@ int RunAndReport(const CliOptions& options, const std::string& localeSeparator, 
         err << *record.inputError << "\n";
         return kExitBadInput;
     }
-    if (!failure && options.outDirectory) {
-        try {
-            batch::WriteSavedLists(PathFromUtf8(*options.outDirectory), record);
-        } catch (const std::exception& error) {
-            failure = error.what();
-        }
-    }
     // The chart's series exists once the run got to its chart.
     std::optional<ControlChartAnalysis> analysis;
     if (!failure && record.chartShown && options.analysis) {
         analysis = AnalyseControlChart(record.chartSeries, record.chartUpperLimit, record.chartLowerLimit,
                                        options.westernElectricRules ? WesternElectricRules() : AllNelsonRules());
     }
-    if (!failure && record.chartShown && options.chartFile) {
-        failure = DrawChartFile(options, record);
+    if (!failure && record.chartShown && options.chartFile) failure = WriteChartFile(options, record);
+    if (!failure && folder) {
+        try {
+            folder->WriteLists(record);
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
     }
     const ControlChartAnalysis* shown = analysis ? &*analysis : nullptr;
     if (options.json) WriteJsonReport(out, record, failure, shown);
@@ -71,7 +123,7 @@ std::string LocaleDecimalSeparator() {
 }
 
 int RunCli(int argc, const char* const* argv, const std::string& localeSeparator, std::ostream& out, std::ostream& err,
-           bool errIsTerminal) {
+           bool errIsTerminal, std::istream* terminal) {
     auto parsed = ParseCliOptions(argc, argv);
     if (auto* exit = std::get_if<CliExit>(&parsed)) {
         (exit->exitCode == 0 ? out : err) << exit->text;
@@ -81,7 +133,7 @@ int RunCli(int argc, const char* const* argv, const std::string& localeSeparator
     const std::string separator = options.decimalSeparator.value_or(localeSeparator);
     try {
         if (options.gradeKeyFolder) return RunGradeAndReport(options, separator, out, err);
-        if (options.rosterFile) return RunRosterAndReport(options, separator, out, err, errIsTerminal);
+        if (options.rosterFile) return RunRosterAndReport(options, separator, out, err, errIsTerminal, terminal);
         return RunAndReport(options, localeSeparator, out, err);
     } catch (const std::bad_alloc&) {
         // The run's own allocations fail as TaskError; this is the report's.

@@ -31,4 +31,8 @@ void SetUpMemoryForThreads();
 // progress line may be rewritten in place.
 bool StandardErrorIsTerminal();
 
+// Whether standard input is a terminal (a console), where the user can answer
+// a question.
+bool StandardInputIsTerminal();
+
 }  // namespace merivo::cli

@@ -8,6 +8,7 @@
 #include "merivo/batch/csv_line.h"
 #include "merivo/delimited_table.h"
 #include "merivo/output/atomic_files.h"
+#include "merivo/output/folder_lock.h"
 #include "merivo/roster.h"
 
 namespace merivo::grading {
@@ -207,13 +208,16 @@ WrittenGradeFiles WriteGradeFiles(const std::filesystem::path& folder, const Cla
         {kMoodleGradesFile, MoodleGradesCsv(grades, key, decimalSeparator)},
         {kCanvasGradesFile, CanvasGradesCsv(grades, key)},
     }};
-    output::CreateFolders(folder);
+    // The folder is this writer's alone while the files go in (a class's
+    // batch writing there refuses it, and it them).
+    const output::Folder out = output::Folder::OpenOrCreate(folder);
+    const output::FolderLock lock(out);
     WrittenGradeFiles result;
     output::AtomicFileGroup group;
     for (const auto& [name, bytes] : files) {
         if (!bytes) continue;
-        output::RemoveLeftoverTemporaryFiles(folder / name);
-        group.Add(folder / name).Write(*bytes);
+        output::RemoveLeftoverTemporaryFiles(out, name);
+        group.Add(out, name).Write(*bytes);
         result.written.emplace_back(name);
     }
     group.Commit();

@@ -79,6 +79,8 @@ std::string SafeFolderName(std::string_view text, std::size_t maxCharacters) {
     return name;
 }
 
+std::string FolderNameKey(std::string_view name) { return LowerCaseText(name); }
+
 std::vector<std::string> StudentFolderNames(const std::vector<RosterRow>& rows, const std::vector<std::string>& taken) {
     std::set<std::string> used;
     for (const std::string& name : taken) used.insert(LowerCaseText(name));

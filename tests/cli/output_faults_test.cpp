@@ -211,10 +211,22 @@ TEST_P(SignalDuringWriteTest, EndsWithTheSignalAndLeavesBothOldListsAndNoTempora
     ASSERT_GE(::inotify_add_watch(watch, folder.Path().c_str(), IN_CREATE | IN_MODIFY), 0);
 
     // Two lists of about 18 MB each; the signal goes the moment the writing
-    // begins in the folder, while the first list is being written.
+    // begins in the folder (its lock file comes first, before the run),
+    // while the first list is being written.
     Child child({Student("second", 1000000, {"--out", folder.Path().string()}), "/dev/null", std::nullopt});
+    bool sent = false;
+    alignas(inotify_event) char events[4096];
     pollfd ready{watch, POLLIN, 0};
-    const bool sent = ::poll(&ready, 1, 60000) == 1 && ::kill(child.Pid(), signal) == 0;
+    while (!sent && ::poll(&ready, 1, 60000) == 1) {
+        const ssize_t length = ::read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < length && !sent;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            if (event->len > 0 && std::string(event->name).starts_with(".studied.txt.")) {
+                sent = ::kill(child.Pid(), signal) == 0;
+            }
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
     ::close(watch);
     const ChildEnd end = child.Wait();
     ASSERT_TRUE(sent) << "nothing was written in the folder: " << end.err;

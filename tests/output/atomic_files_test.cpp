@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "merivo/output/folder.h"
 #include "output/output_platform.h"
 
 namespace merivo::output {
@@ -161,45 +163,65 @@ TEST_F(AtomicFileGroupTest, FailuresNameTheFileAndTheSystemsReason) {
     }
 }
 
-TEST_F(AtomicFileGroupTest, LeftoverTemporaryFilesOfATargetAreRemovedAndNothingElse) {
-    // A group whose process was killed before it could remove its file.
-    AtomicFileGroup killed;
-    killed.Add(folder_ / "a.txt").Write("half");
-    std::string leftover;
+// The temporary names of a target, as a process with that number and start
+// time names them.
+std::string TemporaryNameOf(const std::string& target, std::uint64_t process, std::uint64_t start) {
+    return "." + target + "." + std::to_string(process) + "-" + std::to_string(start) + "-0badcafe-7.tmp";
+}
+
+#ifdef _WIN32
+constexpr std::uint64_t kNoSuchProcess = 0xFFFFFFF0u;  // Windows numbers its processes by fours
+#else
+constexpr std::uint64_t kNoSuchProcess = 4194304 + 17;  // beyond Linux's largest process number
+#endif
+
+TEST_F(AtomicFileGroupTest, OnlyTheTemporaryFilesOfProcessesThatNoLongerRunAreRemoved) {
+    // A group of this process, which still runs: its file stays.
+    AtomicFileGroup live;
+    live.Add(folder_ / "a.txt").Write("half");
+    std::string liveName;
     for (const auto& [name, bytes] : Contents(folder_)) {
-        if (name.starts_with(".a.txt.")) leftover = name;
+        if (name.starts_with(".a.txt.")) liveName = name;
     }
-    ASSERT_FALSE(leftover.empty());
-    const std::map<std::string, std::string> others = {{".a.txt.0123456789abcdef-7.tmp", "an old one"},
-                                                       {".a.txt.backup", "the user's"},
-                                                       {".a.txt.0123456789abcdeg-7.tmp", "not hexadecimal"},
-                                                       {".a.txt.0123456789abcdef-.tmp", "no count"},
-                                                       {".b.txt.0123456789abcdef-7.tmp", "another target's"}};
-    for (const auto& [name, bytes] : others) Put(folder_ / name, bytes);
+    ASSERT_FALSE(liveName.empty());
+    const platform::ProcessIdentity self = platform::ThisProcess();
+    struct Case {
+        std::string name;
+        bool removed;
+        const char* why;
+    };
+    const Case cases[] = {
+        {TemporaryNameOf("a.txt", kNoSuchProcess, 5), true, "its process is gone"},
+        {TemporaryNameOf("a.txt", self.id, self.start + 1), self.start != 0,
+         "this process's number, but another start: an earlier process that had the number"},
+        {TemporaryNameOf("a.txt", self.id, self.start), false, "this process's own"},
+        {TemporaryNameOf("b.txt", kNoSuchProcess, 5), false, "another target's"},
+        {".a.txt.0123456789abcdef-7.tmp", false, "an older program's name, which names no owner"},
+        {".a.txt." + std::to_string(kNoSuchProcess) + "-5-0badcafx-7.tmp", false, "not hexadecimal"},
+        {".a.txt." + std::to_string(kNoSuchProcess) + "-5-0badcafe-.tmp", false, "no count"},
+        {".a.txt.backup", false, "the user's"},
+    };
+    for (const Case& c : cases) Put(folder_ / c.name, c.why);
 
     RemoveLeftoverTemporaryFiles(folder_ / "a.txt");
     auto expected = old_;
-    for (const auto& [name, bytes] : others) expected[name] = bytes;
-    expected.erase(".a.txt.0123456789abcdef-7.tmp");
-#ifdef _WIN32
-    // The group standing in for the killed process still holds its file open
-    // here, and Windows only marks an open file for deletion: it keeps its
-    // name until it is closed. A killed process's files are closed by then.
-    expected[leftover] = "";
-#endif
+    expected[liveName] = "";
+    for (const Case& c : cases) {
+        if (!c.removed) expected[c.name] = c.why;
+    }
     EXPECT_EQ(Contents(folder_), expected);
     RemoveLeftoverTemporaryFiles(folder_ / "missing" / "a.txt");  // a folder that is not there: nothing happens
 }
 
-TEST(CreateFolders, CreatesMissingFoldersAndNamesTheOneItCannotCreate) {
+TEST(OpenOrCreate, CreatesMissingFoldersAndNamesTheOneItCannotCreate) {
     const fs::path base = fs::temp_directory_path() / ("merivo-folders-" + std::to_string(::getpid()));
     fs::remove_all(base);
-    CreateFolders(base / "x" / "y");
+    EXPECT_TRUE(Folder::OpenOrCreate(base / "x" / "y").WasCreated());
     EXPECT_TRUE(fs::is_directory(base / "x" / "y"));
-    CreateFolders(base / "x" / "y");  // already there
+    EXPECT_FALSE(Folder::OpenOrCreate(base / "x" / "y").WasCreated());  // already there
     Put(base / "file", "");
     try {
-        CreateFolders(base / "file" / "z");
+        Folder::OpenOrCreate(base / "file" / "z");
         ADD_FAILURE() << "no failure";
     } catch (const OutputError& error) {
         EXPECT_EQ(std::string(error.what()).rfind("Cannot create folder " + (base / "file" / "z").string() + ": ", 0),

@@ -49,9 +49,9 @@ ChartOverlays OverlaysOf(const ChartFileOverlays& file) {
 
 }  // namespace
 
-std::optional<std::string> DrawControlChartFile(const std::string& fileName, const std::vector<float>& studiedSeries,
-                                                float upperLimit, float lowerLimit, const ChartFileOverlays& overlays,
-                                                const ChartSubject& subject) {
+std::optional<std::string> DrawControlChartBytes(const std::string& fileName, const std::vector<float>& studiedSeries,
+                                                 float upperLimit, float lowerLimit, const ChartFileOverlays& overlays,
+                                                 const ChartSubject& subject, std::string& bytes) {
     const QString name = QString::fromStdString(fileName);
     const auto format = FormatOfFileName(name);
     if (!format) {
@@ -74,9 +74,9 @@ std::optional<std::string> DrawControlChartFile(const std::string& fileName, con
     for (int pass = 0; pass < 5; ++pass) {
         QCoreApplication::processEvents();
     }
-    if (const auto failure = SaveChart(*panel, name, *format)) {
-        return "cannot write the chart to " + fileName + ": " + failure->reason.toStdString();
-    }
+    const QByteArray file = ChartFileBytes(*panel, *format);
+    if (file.isEmpty()) return "cannot draw the chart for " + fileName;
+    bytes.assign(file.constData(), static_cast<std::size_t>(file.size()));
     return std::nullopt;
 }
 

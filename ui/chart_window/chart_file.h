@@ -21,13 +21,12 @@ struct ChartFileOverlays {
 };
 
 // Draws the chart the window would show for this series and these limits, at
-// the window's size, into `fileName` (UTF-8): PNG, SVG or PDF by the name's
-// extension, with the caption line of `subject` under it when the subject is
-// known. Starts the toolkit without a display when the program has not
-// started it. The reason when it fails.
-std::optional<std::string> DrawControlChartFile(const std::string& fileName, const std::vector<float>& studiedSeries,
-                                                float upperLimit, float lowerLimit,
-                                                const ChartFileOverlays& overlays = {},
-                                                const ChartSubject& subject = {});
+// the window's size, as the bytes of a PNG, SVG or PDF file, chosen by the
+// extension of `fileName` (UTF-8), into `bytes`, with the caption line of
+// `subject` under it when the subject is known. Starts the toolkit without a
+// display when the program has not started it. The reason when it fails.
+std::optional<std::string> DrawControlChartBytes(const std::string& fileName, const std::vector<float>& studiedSeries,
+                                                 float upperLimit, float lowerLimit, const ChartFileOverlays& overlays,
+                                                 const ChartSubject& subject, std::string& bytes);
 
 }  // namespace merivo::ui

@@ -21,8 +21,8 @@ void CopyReason(const std::string& text, char* reason, size_t reasonSize) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int merivo_draw_control_chart_file(
-    const MerivoChartFileRequest* request, char* reason, size_t reasonSize) {
+extern "C" __attribute__((visibility("default"))) int merivo_draw_control_chart_bytes(
+    const MerivoChartFileRequest* request, MerivoChartBytesSink sink, void* context, char* reason, size_t reasonSize) {
     try {
         merivo::ui::ChartFileOverlays overlays;
         overlays.controlLimits = request->controlLimits != 0;
@@ -35,9 +35,10 @@ extern "C" __attribute__((visibility("default"))) int merivo_draw_control_chart_
         if (request->fullName != nullptr) subject.fullName = QString::fromUtf8(request->fullName);
         subject.seed = request->seed;
         subject.operation = request->controlOperation;
-        const auto failure = merivo::ui::DrawControlChartFile(request->fileName, series, request->upperLimit,
-                                                              request->lowerLimit, overlays, subject);
-        if (!failure) return 0;
+        std::string bytes;
+        const auto failure = merivo::ui::DrawControlChartBytes(request->fileName, series, request->upperLimit,
+                                                               request->lowerLimit, overlays, subject, bytes);
+        if (!failure) return sink(context, bytes.data(), bytes.size()) == 0 ? 0 : 1;
         CopyReason(*failure, reason, reasonSize);
     } catch (const std::exception& error) {
         CopyReason(error.what(), reason, reasonSize);

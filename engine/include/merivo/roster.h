@@ -138,4 +138,8 @@ std::variant<TaskFields, std::string> StudentFields(const RosterRow& row, const 
 std::vector<std::string> StudentFolderNames(const std::vector<RosterRow>& rows,
                                             const std::vector<std::string>& taken = {});
 
+// The key under which two folder names are one folder on a system that does
+// not tell letter case apart (Windows, macOS).
+std::string FolderNameKey(std::string_view name);
+
 }  // namespace merivo

@@ -11,7 +11,7 @@ extern "C" {
 #endif
 
 struct MerivoChartFileRequest {
-    const char* fileName; /* UTF-8; .png, .svg or .pdf */
+    const char* fileName; /* UTF-8; .png, .svg or .pdf, which chooses the format */
     const float* studiedSeries;
     size_t count;
     float upperLimit;
@@ -28,12 +28,19 @@ struct MerivoChartFileRequest {
     int controlOperation;
 };
 
-/* Draws the chart of the request into its file. 0 on success; otherwise the
-   reason, UTF-8, cut to fit and ended by a zero, in `reason`. */
-typedef int (*MerivoDrawControlChartFile)(const struct MerivoChartFileRequest* request, char* reason,
-                                          size_t reasonSize);
+/* Receives the bytes of the chart's file, in order; returns 0 to go on,
+   anything else to stop the drawing. */
+typedef int (*MerivoChartBytesSink)(void* context, const char* bytes, size_t size);
 
-#define MERIVO_DRAW_CONTROL_CHART_FILE "merivo_draw_control_chart_file"
+/* Draws the chart of the request as the bytes of a file in the format that
+   the request's file name ends with, and hands them to `sink` with `context`;
+   the file itself is the program's to write, so that it is written as every
+   file of the program is. 0 on success; otherwise the reason, UTF-8, cut to
+   fit and ended by a zero, in `reason`. */
+typedef int (*MerivoDrawControlChartBytes)(const struct MerivoChartFileRequest* request, MerivoChartBytesSink sink,
+                                           void* context, char* reason, size_t reasonSize);
+
+#define MERIVO_DRAW_CONTROL_CHART_BYTES "merivo_draw_control_chart_bytes"
 
 #ifdef __cplusplus
 }

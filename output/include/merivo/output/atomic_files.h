@@ -2,42 +2,42 @@
 
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace merivo::output {
+#include "merivo/output/folder.h"
+#include "merivo/output/output_error.h"
 
-// A failure of the output; the text names the file and gives the system's
-// reason, e.g. "Cannot write file out/studied.txt: No space left on device".
-class OutputError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+namespace merivo::output {
 
 // Files that take their targets' places together, each written whole or not
 // at all:
 //
 //     AtomicFileGroup files;
-//     files.Add(folder / "studied.txt").Write(...);
-//     files.Add(folder / "settled.txt").Write(...);
+//     files.Add(folder, "studied.txt").Write(...);
+//     files.Add(folder, "settled.txt").Write(...);
 //     files.Commit();
 //
 // Each file is written to a new temporary file beside its target (a hidden
-// name in the same folder, created exclusively, with the permissions the umask
-// gives). Commit makes every temporary file durable, and only when all of
-// them are complete renames each over its target, which replaces a symbolic
-// link at the target instead of following it. Until then the targets are
-// untouched. A group that is destroyed before Commit has finished (after a
-// failure) removes its temporary files; SIGINT, SIGTERM and SIGHUP remove
-// them too, then end the process with the signal's usual status, and a size
-// limit on files (SIGXFSZ) becomes a write error.
+// name in the same folder that names this process as its owner, created
+// exclusively, with the permissions the umask gives). Commit makes every
+// temporary file durable, and only when all of them are complete renames
+// each over its target, which replaces a symbolic link at the target instead
+// of following it. Until then the targets are untouched. A group that is
+// destroyed before Commit has finished (after a failure) removes its
+// temporary files; SIGINT, SIGTERM and SIGHUP remove them too, then end the
+// process with the signal's usual status, and a size limit on files (SIGXFSZ)
+// becomes a write error. Once a signal is ending the process no temporary
+// file is created any more.
 //
 // The renames themselves run with those signals held back. What no program
 // can undo is a rename that the system refuses after an earlier one in the
-// group has succeeded; Commit first checks that no target is a folder, the
-// one refusal that can be foreseen.
+// group has succeeded; the renames first check that no target is a folder,
+// the one refusal that can be foreseen.
+//
+// Many groups can share the syncs (a class's students): FinishUnsynced for
+// each, one SyncFileSystems for all their folders, then PutInPlace for each.
 //
 // Every failure throws OutputError. A group may be used on any thread; groups
 // on different threads are independent.
@@ -51,17 +51,19 @@ public:
         ~File();
 
         void Write(std::string_view bytes);
-        const std::filesystem::path& Target() const { return target_; }
+        std::filesystem::path Target() const;
 
     private:
         friend class AtomicFileGroup;
         struct Temporary;
-        explicit File(std::filesystem::path target);
+        File(Folder folder, std::string name);
         void Flush();
-        void Finish();
+        void Finish(bool sync);
+        void CheckReplaceable() const;
         void PutInPlace();
 
-        std::filesystem::path target_;
+        Folder folder_;
+        std::string name_;
         std::unique_ptr<Temporary> temporary_;
         std::string buffer_;
     };
@@ -71,25 +73,38 @@ public:
     AtomicFileGroup(const AtomicFileGroup&) = delete;
     AtomicFileGroup& operator=(const AtomicFileGroup&) = delete;
 
-    // Creates the temporary file for the target. The reference lives as long
-    // as the group.
+    // Creates the temporary file for the target `name` of the folder. The
+    // reference lives as long as the group.
+    File& Add(const Folder& folder, const std::string& name);
+    // The same for a target named by a path, whose folder is opened as the
+    // path names it (links on the way followed).
     File& Add(const std::filesystem::path& target);
 
-    // Puts every file of the group in its target's place.
+    // Puts every file of the group in its target's place, durably.
     void Commit();
+
+    // Writes out and closes every file, without making them durable where
+    // SyncFileSystems can do that for many groups at once (elsewhere each is
+    // synced here).
+    void FinishUnsynced();
+    // Renames every finished file over its target. Their contents must be
+    // durable already (SyncFileSystems after FinishUnsynced); the renames
+    // become durable with the next sync of the file system or the folders.
+    void PutInPlace();
+    // The folders the group writes into.
+    std::vector<const Folder*> Folders() const;
 
 private:
     std::vector<std::unique_ptr<File>> files_;
 };
 
-// Creates the folder and the folders above it that are missing; throws
-// OutputError "Cannot create folder <folder>: <reason>".
-void CreateFolders(const std::filesystem::path& folder);
-
-// Removes the temporary files that groups writing the target left behind
-// when their process was killed (SIGKILL, a power cut: nothing could remove
-// them then). Call it only while no other process writes the target. Files
-// that cannot be removed are left; nothing is thrown.
+// Removes the temporary files for the target `name` that groups of
+// processes that no longer run left behind (SIGKILL, a power cut: nothing
+// could remove them then). Temporary files of a process that still runs, and
+// files whose owner cannot be told, are left. Files that cannot be removed
+// are left too; nothing is thrown.
+void RemoveLeftoverTemporaryFiles(const Folder& folder, const std::string& name) noexcept;
+// The same for a target named by a path (a missing folder holds none).
 void RemoveLeftoverTemporaryFiles(const std::filesystem::path& target) noexcept;
 
 }  // namespace merivo::output
