@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "chart_file_output.h"
 #include "merivo/batch/window_defaults_call.h"
 #include "merivo/number_text.h"
+#include "merivo/unicode_text.h"
 #include "version_text.h"
 
 namespace merivo::cli {
@@ -218,6 +220,16 @@ CliExit UsageError(const std::string& what) { return {2, "merivo-cli: " + what +
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
+// " (byte 0xFF)" for the first byte of the text that is not UTF-8; nothing
+// for a text that is UTF-8 throughout.
+std::optional<std::string> NotUtf8(std::string_view text) {
+    const auto invalid = FirstInvalidUtf8(text);
+    if (!invalid) return std::nullopt;
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[*invalid]));
+    return std::string(" (byte ") + byte + ")";
+}
+
 // What the words of the command line gave: each option's value as written,
 // and the flags that were present.
 struct GivenOptions {
@@ -244,6 +256,12 @@ std::variant<GivenOptions, CliExit> ReadWords(const std::vector<std::string>& wo
             given.version = true;
             return given;
         }
+        // The texts of the command line are UTF-8; other bytes would become
+        // other letters of a name, unnoticed.
+        const std::size_t nameEnd = word.starts_with("--") ? word.find('=') : std::string_view::npos;
+        if (const auto bad = NotUtf8(word.substr(0, nameEnd))) {
+            return UsageError("an argument that is not UTF-8 text" + *bad);
+        }
         if (!word.starts_with("--")) {
             if (word.starts_with("-") && word.size() > 1) return UsageError("unknown option " + std::string(word));
             return UsageError("unexpected argument " + Quoted(std::string(word)));
@@ -265,6 +283,9 @@ std::variant<GivenOptions, CliExit> ReadWords(const std::vector<std::string>& wo
         // A word that begins with "--" is an option, never a value, so that a
         // forgotten value cannot swallow the next option.
         if (!value) return UsageError("option " + optionName + " needs a value");
+        if (const auto bad = NotUtf8(*value)) {
+            return UsageError("option " + optionName + " has a value that is not UTF-8 text" + *bad);
+        }
         if (value->starts_with("--")) {
             if (equals != std::string_view::npos) {
                 return UsageError("option " + optionName + " has the value " + Quoted(std::string(*value)) +
@@ -528,6 +549,9 @@ bool NamesOption(const std::string& argument, const std::string& option) {
 std::variant<std::vector<std::string>, CliExit> ExpandWindowDefaults(std::vector<std::string> arguments) {
     const auto flag = std::find(arguments.begin() + 1, arguments.end(), "--window-defaults");
     if (flag == arguments.end()) return arguments;
+    if (std::count(arguments.begin() + 1, arguments.end(), "--window-defaults") > 1) {
+        return UsageError("option --window-defaults is given more than once");
+    }
     arguments.erase(flag);
     for (const std::string& argument : arguments) {
         if (NamesOption(argument, "--roster")) {

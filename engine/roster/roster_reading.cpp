@@ -4,6 +4,7 @@
 #include "engine/roster/roster_columns.h"
 #include "merivo/delimited_table.h"
 #include "merivo/roster.h"
+#include "merivo/unicode_text.h"
 #include "merivo/window_text.h"
 
 namespace merivo {
@@ -17,8 +18,10 @@ std::optional<std::string> OptionalCell(const std::vector<std::string>& cells,
     return cells[*place];
 }
 
+// A name as the run takes it: in normal form C, so that the answer key and
+// the folder show the letters the seed is made of.
 std::string NameCell(const std::vector<std::string>& cells, const std::optional<std::size_t>& place) {
-    return place && *place < cells.size() ? cells[*place] : std::string();
+    return place && *place < cells.size() ? ToNfc(cells[*place]) : std::string();
 }
 
 // The header's cells that name no task column, in the file's order; one with a

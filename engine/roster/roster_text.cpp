@@ -1,6 +1,9 @@
 #include "engine/roster/roster_text.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 #include "engine/text/utf8.h"
 #include "merivo/windows1251.h"
@@ -73,6 +76,57 @@ std::size_t FirstInvalidUtf8(std::string_view bytes) {
     return std::string_view::npos;
 }
 
+// The file's lines as CheckLines counts them: CR LF, a lone CR or a lone LF
+// ends one.
+struct Line {
+    int number;
+    std::string_view bytes;
+};
+
+std::vector<Line> LinesOf(std::string_view bytes) {
+    std::vector<Line> lines;
+    std::size_t start = 0;
+    int number = 1;
+    for (std::size_t pos = 0; pos <= bytes.size(); ++pos) {
+        if (pos < bytes.size() && bytes[pos] != '\n' && bytes[pos] != '\r') continue;
+        lines.push_back({number++, bytes.substr(start, pos - start)});
+        if (pos < bytes.size() && bytes[pos] == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n') ++pos;
+        start = pos + 1;
+    }
+    return lines;
+}
+
+bool IsAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// A file whose lines beyond ASCII are not all of one encoding: its first such
+// line sets the encoding, and the first line after it in the other one is
+// named. A Windows-1251 line is seldom valid UTF-8 by chance (its small
+// letters, 0xE0 to 0xFF, would each have to begin a sequence).
+void RejectMixedEncodings(std::string_view bytes) {
+    std::optional<Line> first;
+    bool firstIsUtf8 = false;
+    for (const Line& line : LinesOf(bytes)) {
+        if (IsAscii(line.bytes)) continue;
+        const std::size_t invalid = FirstInvalidUtf8(line.bytes);
+        const bool utf8 = invalid == std::string_view::npos;
+        if (!first) {
+            first = line;
+            firstIsUtf8 = utf8;
+            continue;
+        }
+        if (utf8 == firstIsUtf8) continue;
+        const std::string numbers = "строка " + std::to_string(line.number) + " записана " +
+                                    (utf8 ? "в UTF-8" : "не в UTF-8 (в ней байт " +
+                                                            Hex(static_cast<unsigned char>(line.bytes[invalid])) + ")") +
+                                    ", а строка " + std::to_string(first->number) + " до неё — " +
+                                    (firstIsUtf8 ? "в UTF-8" : "в Windows-1251");
+        throw RosterError("Строки файла записаны в разных кодировках: " + numbers +
+                          "; сохраните список целиком в одной кодировке, UTF-8 или Windows-1251");
+    }
+}
+
 }  // namespace
 
 RosterText DecodeRosterBytes(std::string_view bytes, std::string_view contents) {
@@ -89,6 +143,7 @@ RosterText DecodeRosterBytes(std::string_view bytes, std::string_view contents) 
                           " содержит байт " + Hex(static_cast<unsigned char>(bytes[invalid])) +
                           ", недопустимый в UTF-8");
     }
+    RejectMixedEncodings(bytes);
     auto text = DecodeWindows1251(bytes);
     if (!text) {
         const std::size_t unassigned = bytes.find('\x98');

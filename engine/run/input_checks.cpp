@@ -1,10 +1,17 @@
 #include "engine/run/input_checks.h"
 
 #include <array>
+#include <cstdio>
+#include <string_view>
 #include <functional>
 #include <utility>
 
+#include "engine/text/utf8.h"
+#include "merivo/filled_window_texts.h"
 #include "merivo/number_text.h"
+#include "merivo/task_error.h"
+#include "merivo/unicode_text.h"
+#include "merivo/windows1251.h"
 #include "merivo/task_fields.h"
 #include "merivo/window_text.h"
 
@@ -52,11 +59,56 @@ const std::array<InputCheck, 8>& Checks() {
     return checks;
 }
 
+// A name character that Windows-1251 has no byte for would become a '?' of
+// the seed's bytes, so that Иванов😀 and Иванов🙂 would get one data set: the
+// last check refuses it, naming the first such character of the field.
+constexpr const char* kSurnameCharacter =
+    MERIVO_WINDOW_TEXT("Поле <Фамилия> содержит символ %1, которого нет в кодировке Windows-1251");
+constexpr const char* kFirstNameCharacter =
+    MERIVO_WINDOW_TEXT("Поле <Имя> содержит символ %1, которого нет в кодировке Windows-1251");
+constexpr const char* kPatronymicCharacter =
+    MERIVO_WINDOW_TEXT("Поле <Отчество> содержит символ %1, которого нет в кодировке Windows-1251");
+constexpr std::array<const char*, 3> kNameCharacterMessages = {kSurnameCharacter, kFirstNameCharacter,
+                                                               kPatronymicCharacter};
+
+// «😀» (U+1F600); a byte that is not UTF-8 as «?» (0xFF).
+std::optional<std::string> FirstForeignCharacter(std::string_view name) {
+    std::size_t pos = 0;
+    while (pos < name.size()) {
+        const auto character = DecodeUtf8Character(name, pos);
+        if (!character) {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(name[pos]));
+            return std::string("«?» (") + byte + ")";
+        }
+        if (!Windows1251CanHold(character->codePoint)) {
+            return "«" + std::string(name.substr(pos, character->length)) + "» (" +
+                   CodePointName(character->codePoint) + ")";
+        }
+        pos += character->length;
+    }
+    return std::nullopt;
+}
+
+bool ReportedForeignCharacter(const TaskParameters& p, TaskView& view) {
+    const std::array<std::pair<const std::string*, InputField>, 3> names = {
+        {{&p.Surname, InputField::Surname}, {&p.FirstName, InputField::FirstName},
+         {&p.Patronymic, InputField::Patronymic}}};
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (const auto character = FirstForeignCharacter(*names[k].first)) {
+            view.ReportInputError(TaskError::FillPlaces(kNameCharacterMessages[k], {*character}), names[k].second);
+            return true;
+        }
+    }
+    return false;
+}
+
 TaskParameters ParametersOf(TaskFields fields) {
     TaskParameters p;
-    p.Surname = std::move(fields.surname);
-    p.FirstName = std::move(fields.firstName);
-    p.Patronymic = std::move(fields.patronymic);
+    // The same letters are the same name, however they were typed or pasted.
+    p.Surname = ToNfc(fields.surname);
+    p.FirstName = ToNfc(fields.firstName);
+    p.Patronymic = ToNfc(fields.patronymic);
     p.NominalText = std::move(fields.nominal);
     p.LimitsKnown = fields.limitsKnown;
     p.UpperPercentText = std::move(fields.upperPercent);
@@ -88,6 +140,7 @@ std::optional<TaskParameters> ReadCheckedParameters(TaskView& view) {
         view.ReportInputError(failed->message, failed->focus);
         return std::nullopt;
     }
+    if (ReportedForeignCharacter(parameters, view)) return std::nullopt;
     parameters.NominalValue = ReadWholeNumber(parameters.NominalText);
     parameters.MeasurementCount = ReadWholeNumber(parameters.MeasurementCountText);
     if (parameters.LimitsKnown) {
@@ -97,5 +150,7 @@ std::optional<TaskParameters> ReadCheckedParameters(TaskView& view) {
     parameters.DefectPercent = WholeNumberOrZero(parameters.DefectPercentText);
     return parameters;
 }
+
+std::span<const char* const> FilledWindowTexts() { return kNameCharacterMessages; }
 
 }  // namespace merivo

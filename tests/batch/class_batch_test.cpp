@@ -266,7 +266,7 @@ private:
     std::atomic<bool>& cancel_;
 };
 
-TEST_F(ClassBatchTest, ACancelledBatchKeepsWhatIsDoneAndMarksTheRest) {
+TEST_F(ClassBatchTest, ACancelledBatchKeepsWhatIsDoneMarksTheRestAndLeavesNoKey) {
     constexpr std::size_t kRows = 80;
     std::string roster;
     for (std::size_t k = 0; k < kRows; ++k) roster += "Студент" + std::to_string(k) + ";Пётр;Сергеевич\n";
@@ -274,23 +274,28 @@ TEST_F(ClassBatchTest, ACancelledBatchKeepsWhatIsDoneAndMarksTheRest) {
     CancelAfter observer(3, cancel);
     BatchSettings settings;
     settings.classFields = ClassFields();
+    settings.classFields.count = "20000";  // long enough that the batch is far from its end at the cancel
     settings.jobs = 1;
     const BatchResult result = RunClassBatch(ParseRoster(roster), folder_, settings, &observer, &cancel);
     EXPECT_TRUE(result.cancelled);
     ASSERT_EQ(result.answers.size(), kRows);
     // One student computes at a time, in roster order; those computed before
-    // the cancel are written whole (while one computes, a few dozen at most
-    // may be writing), no later one starts.
+    // the cancel are written whole, no later one starts.
     const std::size_t written = result.written;
     EXPECT_GE(written, 3u);
-    EXPECT_LE(written, kRows / 2);
+    EXPECT_LT(written, kRows);
     for (std::size_t k = 0; k < kRows; ++k) {
         const bool done = k < written;
         EXPECT_EQ(result.answers[k].status, done ? std::string(kStatusOk) : std::string(kCancelledStatus)) << k;
         EXPECT_EQ(fs::exists(folder_ / PathFromUtf8("Студент" + std::to_string(k) + " Пётр Сергеевич") / "settled.txt"), done) << k;
     }
     EXPECT_EQ(result.failedRows.size(), kRows - written);
-    EXPECT_EQ(ReadBytes(folder_ / "answers.csv"), AnswersCsv({{}, result.answers, "."}));
+    // A batch that did not come to its end has no key: the folder's mark says so.
+    EXPECT_FALSE(result.keyWritten);
+    EXPECT_FALSE(result.keyError.has_value());
+    EXPECT_FALSE(fs::exists(folder_ / "answers.csv"));
+    EXPECT_FALSE(fs::exists(folder_ / "answers.json"));
+    EXPECT_TRUE(fs::exists(folder_ / "answers.incomplete.json"));
 }
 
 TEST_F(ClassBatchTest, AStudentsRunStopsAtOnceWhenCancelled) {

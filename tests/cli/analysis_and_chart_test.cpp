@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -268,8 +270,10 @@ TEST_F(CliChart, AChartThatCannotBeWrittenFailsTheRunAndSaysWhy) {
     EXPECT_EQ(result.exitCode, 1);
     const auto report = nlohmann::json::parse(result.out);
     ASSERT_TRUE(report.contains("error"));
-    EXPECT_EQ(report["error"].get<std::string>().rfind("cannot write the chart to " + file.string() + ": ", 0), 0u);
-    EXPECT_EQ(result.err.rfind("merivo-cli: cannot write the chart to ", 0), 0u) << result.err;
+    // The file and the system's reason, as for the lists.
+    const std::string failure = "Cannot create file " + file.string() + ": " + std::strerror(ENOENT);
+    EXPECT_EQ(report["error"], failure);
+    EXPECT_EQ(result.err, "merivo-cli: " + failure + "\n");
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 

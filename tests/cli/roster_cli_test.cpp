@@ -354,7 +354,10 @@ TEST_F(RosterCliTest, EachStudentGetsTheFilesAndFiguresOfASingleRun) {
     EXPECT_EQ(key["students"][29]["folder"], "Мамедов, мл. Рашид _Роша_ Алиевич");
     // The summary names the failed rows.
     const std::string summary = ReadBytes(folder_ / "class.out");
-    EXPECT_THAT(summary, HasSubstr("Записано студентов: 22 из 34\n"));
+    EXPECT_THAT(summary, HasSubstr("Записано студентов: 20 из 34\n"));
+    // A name that Windows-1251 cannot hold gets no seed of another name.
+    EXPECT_THAT(summary, HasSubstr("  строка 6: Поле <Имя> содержит символ «á» (U+00E1), которого нет в кодировке "
+                                   "Windows-1251\n"));
     EXPECT_THAT(summary, HasSubstr("  строка 18: Не корректно введена контрольная операция"));
     EXPECT_THAT(summary, HasSubstr("  строка 21: Пул исходных значений исчерпан"));
 }
@@ -461,7 +464,9 @@ TEST_F(RosterCliTest, AProgressLineOnlyWhenStandardErrorIsATerminal) {
     EXPECT_THAT(terminal.err, HasSubstr("\rСтуденты: 3 из 3, "));
     EXPECT_THAT(terminal.err, HasSubstr(" в секунду, осталось 0:00"));
     EXPECT_EQ(terminal.err.back(), '\n');
-    EXPECT_EQ(RunCommandLine(arguments, ".", false).err, "");
+    std::vector<std::string> again = arguments;
+    again.push_back("--replace");
+    EXPECT_EQ(RunCommandLine(again, ".", false).err, "");
 }
 
 // A roster large enough to be killed midway.
@@ -487,11 +492,16 @@ TEST_F(RosterCliTest, ABatchKilledMidwayLeavesNoCutFileAndCompletesOnRerun) {
     const fs::path killed = folder_ / "killed";
     testing_support::Child child({into(killed, "2"), "/dev/null", std::nullopt});
     // Killed once a good part of the students is written.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (std::chrono::steady_clock::now() < deadline) {
+    const auto written = [&killed] {
+        std::size_t count = 0;
         std::error_code error;
-        const auto entries = std::distance(fs::directory_iterator(killed, error), fs::directory_iterator());
-        if (!error && entries >= 60) break;
+        for (fs::directory_iterator entry(killed, error), end; !error && entry != end; entry.increment(error)) {
+            count += fs::exists(entry->path() / "settled.txt", error) ? 1 : 0;
+        }
+        return count;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < deadline && written() < 40) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ::kill(child.Pid(), SIGKILL);
@@ -499,10 +509,12 @@ TEST_F(RosterCliTest, ABatchKilledMidwayLeavesNoCutFileAndCompletesOnRerun) {
     ASSERT_TRUE(end.bySignal);
     ASSERT_EQ(end.number, SIGKILL);
 
-    // Every list in its place is complete; the batch had not come to the key.
+    // Every list in its place is complete; the batch had not come to the key,
+    // and its mark says that the folder is not whole.
     const auto partial = Tree(killed);
     std::size_t lists = 0;
     for (const auto& [path, bytes] : partial) {
+        if (path == "answers.incomplete.json") continue;
         if (fs::path(path).filename().string().starts_with(".")) continue;  // a temporary file, no list
         ASSERT_TRUE(whole.count(path)) << path;
         EXPECT_EQ(bytes, whole.at(path)) << path << " is cut";
@@ -511,10 +523,13 @@ TEST_F(RosterCliTest, ABatchKilledMidwayLeavesNoCutFileAndCompletesOnRerun) {
     EXPECT_GE(lists, 40u);
     EXPECT_LT(lists, whole.size() - 2);
     EXPECT_FALSE(fs::exists(killed / "answers.csv"));
+    EXPECT_TRUE(fs::exists(killed / "answers.incomplete.json"));
 
     // Run again, the batch completes: the same folder as one whole run, and
-    // no temporary file left.
-    ASSERT_EQ(RunProgram(into(killed, "2")).number, 0);
+    // no temporary file, mark or lock left.
+    std::vector<std::string> again = into(killed, "2");
+    again.push_back("--replace");
+    ASSERT_EQ(RunProgram(again).number, 0);
     EXPECT_TRUE(Tree(killed) == whole);
 }
 

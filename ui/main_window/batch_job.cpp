@@ -40,6 +40,9 @@ void BatchJob::Start() {
             batch::BatchResult result = batch::RunClassBatch(roster_, outputFolder_, settings_, &observer, &cancel_);
             const std::lock_guard lock(mutex_);
             result_ = std::move(result);
+        } catch (const batch::FolderBusyError&) {
+            const std::lock_guard lock(mutex_);
+            folderBusy_ = true;
         } catch (const std::exception& error) {
             const std::lock_guard lock(mutex_);
             failure_ = QString::fromUtf8(error.what());
@@ -71,13 +74,16 @@ void BatchJob::Report() {
     if (thread_.joinable()) thread_.join();
     std::optional<batch::BatchResult> result;
     std::optional<QString> failure;
+    bool busy = false;
     {
         const std::lock_guard lock(mutex_);
         result.swap(result_);
         failure.swap(failure_);
+        std::swap(busy, folderBusy_);
     }
     if (result) emit Finished(*result);
     else if (failure) emit Failed(*failure);
+    else if (busy) emit FolderBusy();
 }
 
 }  // namespace merivo::ui

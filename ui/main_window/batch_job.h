@@ -42,9 +42,11 @@ public:
 signals:
     void StudentsDone(const std::vector<std::pair<std::size_t, batch::StudentAnswer>>& answers, std::size_t done,
                       std::size_t total);
-    // The batch's end: its result, or the message of what stopped it as a whole.
+    // The batch's end: its result, or the message of what stopped it as a
+    // whole, or another run writing into the folder (nothing was written).
     void Finished(const batch::BatchResult& result);
     void Failed(const QString& message);
+    void FolderBusy();
 
 private:
     class Observer;
@@ -63,6 +65,7 @@ private:
     std::size_t done_ = 0;
     std::optional<batch::BatchResult> result_;
     std::optional<QString> failure_;
+    bool folderBusy_ = false;
 };
 
 }  // namespace merivo::ui

@@ -215,8 +215,10 @@ void GroupTab::StartBatch() {
         emit ClassFieldRefused(fault->check.field);
         return;
     }
+    // An earlier batch's answer key, or the mark of one that did not finish:
+    // its students who are not in this roster lose their folders.
     const QDir output(outputEdit_->text());
-    if (output.exists(QStringLiteral("answers.csv")) &&
+    if (batch::HoldsEarlierTasks(FileSystemPath(outputEdit_->text())) &&
         !dialogs_.AskYesNo(window(), ApplicationTitle(),
                            tr("В папке «%1» уже есть задания группы. Заменить их новыми?")
                                .arg(QDir::toNativeSeparators(output.path())))) {
@@ -249,6 +251,7 @@ void GroupTab::StartBatch() {
     connect(job_, &BatchJob::StudentsDone, this, &GroupTab::OnStudentsDone);
     connect(job_, &BatchJob::Finished, this, &GroupTab::OnFinished);
     connect(job_, &BatchJob::Failed, this, &GroupTab::OnFailed);
+    connect(job_, &BatchJob::FolderBusy, this, &GroupTab::OnFolderBusy);
     ShowRunning(true);
     job_->Start();
 }
@@ -266,8 +269,9 @@ bool GroupTab::ConfirmClose() {
                            tr("Идёт создание заданий группы. Отменить его и закрыть окно?"))) {
         return false;
     }
-    // The batch stops at its next student and writes the answer key for what
-    // is done; then the window may close.
+    // The batch stops at its next student, with what is done in place and no
+    // answer key (the folder's mark says it is not whole); then the window
+    // may close.
     job_->Cancel();
     job_->Wait();
     return true;
@@ -318,8 +322,26 @@ void GroupTab::OnFinished(const batch::BatchResult& result) {
         if (!answer.Ok() && !answer.Cancelled()) failed.push_back(answer.rowNumber);
     }
     if (!failed.empty()) text += QLatin1Char(' ') + tr("Строки с ошибками: %1.").arg(RowNumbers::Text(failed));
-    if (!result.cancelled) {
+    if (!result.removedFolders.empty()) {
+        text += QLatin1Char(' ') +
+                tr("Удалены папки прежних студентов: %1.").arg(RowNumbers::Names(result.removedFolders));
+    }
+    if (!result.keptFolders.empty()) {
+        text += QLatin1Char(' ') +
+                tr("Из папок прежних студентов удалены списки, другие файлы оставлены: %1.")
+                    .arg(RowNumbers::Names(result.keptFolders));
+    }
+    for (const batch::StaleFolder& stale : result.staleFolders) {
+        text += QLatin1Char(' ') + tr("Прежние списки в папке «%1» не удалены (%2): их не описывает ключ ответов.")
+                                       .arg(QString::fromStdString(stale.folder), QString::fromStdString(stale.reason));
+    }
+    if (result.keyWritten) {
         text += QLatin1Char(' ') + tr("Ключ ответов: answers.csv и answers.json.") + QLatin1Char(' ') + identifierText_;
+    }
+    if (result.keyError) {
+        text += QLatin1Char(' ') + tr("Ключ ответов не записан: %1").arg(QString::fromStdString(*result.keyError));
+    } else if (!result.keyWritten) {
+        text += QLatin1Char(' ') + tr("Ключ ответов не записан: создание заданий не закончено.");
     }
     if (!rosterWarning_.isEmpty()) text += QLatin1Char(' ') + rosterWarning_;
     statusLabel_->setText(text);
@@ -335,6 +357,16 @@ void GroupTab::OnFailed(const QString& message) {
     statusLabel_->setText(tr("Задания не созданы: %1").arg(message));
     EndJob();
     dialogs_.ShowError(window(), ApplicationTitle(), ErrorDisplayText(message));
+}
+
+void GroupTab::OnFolderBusy() {
+    const QString folder = QDir::toNativeSeparators(outputEdit_->text());
+    statusLabel_->setText(tr("Задания не созданы: папку «%1» заполняет другой запуск.").arg(folder));
+    EndJob();
+    dialogs_.ShowMessage(window(), ApplicationTitle(),
+                         tr("В папку «%1» сейчас пишет другой запуск Merivo (окно или merivo-cli). Дождитесь, пока он "
+                            "закончит, или выберите другую папку.")
+                             .arg(folder));
 }
 
 void GroupTab::EndJob() {

@@ -66,6 +66,7 @@ private:
                         std::size_t total);
     void OnFinished(const batch::BatchResult& result);
     void OnFailed(const QString& message);
+    void OnFolderBusy();
     void EndJob();
 
     WindowDialogs& dialogs_;

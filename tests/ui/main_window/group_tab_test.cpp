@@ -294,7 +294,11 @@ void GroupTabTest::cancelStopsTheBatchAndKeepsWhatIsDone() {
              qPrintable(status));
     QCOMPARE(model->index(1999, 18).data().toString(), QStringLiteral("Не выполнено: создание заданий отменено"));
     QVERIFY(!model->index(1999, 1).data(Qt::BackgroundRole).isValid());  // not marked as failed
-    QVERIFY(fs::is_regular_file(output / "answers.csv"));
+    // A batch that did not come to its end leaves no key, and says so.
+    QVERIFY2(status.contains(QStringLiteral("Ключ ответов не записан: создание заданий не закончено.")),
+             qPrintable(status));
+    QVERIFY(!fs::exists(output / "answers.csv"));
+    QVERIFY(fs::is_regular_file(output / "answers.incomplete.json"));
     QVERIFY(!fs::exists(output / "Студент1999 Пётр Сергеевич"));
     QVERIFY(Control<QPushButton>(tab, "startButton")->isEnabled());
 }
@@ -465,8 +469,8 @@ void GroupTabTest::closingTheWindowDuringABatchAsksToCancelItFirst() {
     dialogs.yesNoAnswers.push_back(true);
     QVERIFY(form.close());
     QVERIFY(!tab->BatchRunning());
-    QVERIFY(fs::is_regular_file(output / "answers.csv"));
-    QVERIFY(ReadBytes(output / "answers.csv").find("отменено") != std::string::npos);
+    QVERIFY(!fs::exists(output / "answers.csv"));
+    QVERIFY(fs::is_regular_file(output / "answers.incomplete.json"));
 
     // With no batch the window closes without a question.
     merivo::ui::TForm1 idle(dialogs);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "merivo/batch/answer_key.h"
+#include "merivo/output/output_error.h"
 #include "merivo/roster.h"
 #include "merivo/task_fields.h"
 
@@ -57,6 +58,9 @@ struct BatchResult {
     bool keyWritten = false;
     std::optional<std::string> keyError;
 };
+
+// Another run writes into the folder; the batch wrote nothing.
+using FolderBusyError = output::FolderBusyError;
 
 // Whether the folder holds a class's tasks from an earlier batch (an answer
 // key, or the marker of a batch that did not finish), which a batch into it
