@@ -352,15 +352,12 @@ void RuleMarksTest::tooltipNamesThePointsRules() {
 }
 
 void RuleMarksTest::chartFileShowsTheNoteInsteadOfCrowdedMarks() {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
     merivo::ui::ChartFileOverlays overlays;
     overlays.ruleViolations = true;
     const auto svgOf = [&](const std::vector<float>& values, float upper, float lower, const char* name) {
-        const QString path = folder.filePath(QLatin1String(name));
-        const auto failure = merivo::ui::DrawControlChartFile(path.toStdString(), values, upper, lower, overlays);
-        QFile file(path);
-        return !failure && file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        std::string bytes;
+        const auto failure = merivo::ui::DrawControlChartBytes(name, values, upper, lower, overlays, bytes);
+        return failure ? QString() : QString::fromStdString(bytes);
     };
     const QString crowded = svgOf(Climb(5000), 6.0f, 4.0f, "crowded.svg");
     QVERIFY(crowded.contains(QStringLiteral("Точек с нарушениями правил:")));
