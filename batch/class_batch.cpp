@@ -215,6 +215,7 @@ private:
                 student = ComputeStudent(index, memory);
             }
             if (student.lists) WriteStudent(index, student);
+            else if (student.answer.Cancelled()) Finish(index, std::move(student.answer));
             else FailStudent(index, std::move(student.answer));
         }
     }

@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cfenv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 
 #include "merivo/batch/headless_task_view.h"
 #include "merivo/batch/saved_list.h"
+#include "merivo/output/output_error.h"
 #include "merivo/roster.h"
 #include "merivo/task.h"
 #include "merivo/task_error.h"
@@ -314,6 +318,7 @@ TEST_F(ClassBatchTest, AStudentsRunStopsAtOnceWhenCancelled) {
 }
 
 TEST_F(ClassBatchTest, AnEarlierBatchsFilesAreReplacedAndOtherFilesKept) {
+    // Files of a batch before the answer key named its students' folders.
     fs::create_directories(folder_ / PathFromUtf8("Заданов Варлам Ипатович"));
     std::ofstream(folder_ / PathFromUtf8("Заданов Варлам Ипатович") / "studied.txt") << "old";
     std::ofstream(folder_ / "answers.csv") << "old";
@@ -335,6 +340,178 @@ TEST_F(ClassBatchTest, AStudentWhoseFilesCannotBeWrittenFailsAlone) {
     EXPECT_THAT(result.answers[1].status, HasSubstr("Smith John Paul"));
     EXPECT_TRUE(result.answers[1].folder.empty());
     EXPECT_EQ(result.failedRows, std::vector<int>{2});
+}
+
+// A re-run with other settings (or another roster) into the folder of an
+// earlier batch leaves exactly what a run into an empty folder leaves: the
+// earlier students who are not in the roster lose their folders, a row that
+// fails now loses its earlier lists, and the summary names what went.
+TEST_F(ClassBatchTest, AReRunLeavesWhatARunIntoAnEmptyFolderLeaves) {
+    const std::string earlier =
+        "Фамилия;Имя;Отчество;Количество\n"
+        "Заданов;Варлам;Ипатович;\n"
+        "Smith;John;Paul;\n"
+        "Ёлкина;Юлия;Щукиновна;\n"
+        "Бобров;Пётр;Ильич;\n";
+    struct Case {
+        const char* name;
+        std::string roster;
+        std::vector<std::string> removed;
+        std::vector<std::string> kept;  // earlier students' folders with a file of the teacher's in them
+    };
+    const Case cases[] = {
+        {"the same roster", earlier, {}, {}},
+        {"fewer students and a new one",
+         "Фамилия;Имя;Отчество;Количество\nЗаданов;Варлам;Ипатович;\nНовиков;Иван;Ильич;\n",
+         {"Smith John Paul", "Ёлкина Юлия Щукиновна"},
+         {"Бобров Пётр Ильич"}},
+        {"a row that fails now",
+         "Фамилия;Имя;Отчество;Количество\nЗаданов;Варлам;Ипатович;\nSmith;John;Paul;10\n",
+         {"Ёлкина Юлия Щукиновна"},
+         {"Бобров Пётр Ильич"}},
+    };
+    BatchSettings other;
+    other.classFields = ClassFields();
+    other.classFields.count = "70";
+    other.classFields.controlOperation = ControlOperationNumber::Numbered(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder_);
+        Run(earlier);
+        std::ofstream(folder_ / PathFromUtf8("Бобров Пётр Ильич") / "notes.txt") << "the teacher's";
+        const BatchResult again = Run(c.roster, other);
+        EXPECT_EQ(again.removedFolders, c.removed);
+        const bool boborovStays = c.roster.find("Бобров") != std::string::npos;
+        EXPECT_EQ(again.keptFolders, boborovStays ? std::vector<std::string>{} : c.kept);
+        EXPECT_TRUE(again.keyWritten);
+
+        const fs::path fresh = folder_.string() + "_fresh";
+        fs::remove_all(fresh);
+        const BatchResult alone = RunClassBatch(ParseRoster(c.roster), fresh, other);
+        EXPECT_EQ(again.answers.size(), alone.answers.size());
+        auto expected = FolderContents(fresh);
+        if (!c.kept.empty() || boborovStays) expected["Бобров Пётр Ильич/notes.txt"] = "the teacher's";
+        EXPECT_EQ(FolderContents(folder_), expected);
+        fs::remove_all(fresh);
+    }
+}
+
+// What reaches the answer key's place when a batch cannot write it: nothing
+// that disagrees with the lists, and the rows' own results in the result.
+class KeyObstacle final : public BatchObserver {
+public:
+    explicit KeyObstacle(fs::path folder) : folder_(std::move(folder)) {}
+    void StudentFinished(std::size_t, const StudentAnswer&, std::size_t, std::size_t) override {
+        fs::create_directories(folder_ / "answers.json");  // a folder where the key goes
+    }
+
+private:
+    fs::path folder_;
+};
+
+TEST_F(ClassBatchTest, AKeyThatCannotBeWrittenLeavesNoKeyAndTheFolderMarked) {
+    Run("Заданов;Варлам;Ипатович\nSmith;John;Paul\n");
+    ASSERT_TRUE(fs::exists(folder_ / "answers.csv"));
+    BatchSettings other;
+    other.classFields = ClassFields();
+    other.classFields.count = "80";
+    KeyObstacle obstacle(folder_);
+    const BatchResult result =
+        RunClassBatch(ParseRoster("Заданов;Варлам;Ипатович\nSmith;John;Paul\n"), folder_, other, &obstacle);
+    EXPECT_EQ(result.written, 2u);
+    EXPECT_FALSE(result.keyWritten);
+    ASSERT_TRUE(result.keyError.has_value());
+    EXPECT_EQ(*result.keyError, "Cannot replace file " + (folder_ / "answers.json").string() + ": " + std::strerror(EISDIR));
+    // The earlier key went before any list was replaced; the new one is not there.
+    EXPECT_FALSE(fs::exists(folder_ / "answers.csv"));
+    EXPECT_TRUE(fs::is_directory(folder_ / "answers.json"));
+    EXPECT_TRUE(fs::exists(folder_ / "answers.incomplete.json"));
+    // Once the obstacle is gone, the next run makes the folder whole.
+    fs::remove(folder_ / "answers.json");
+    const BatchResult healed = RunClassBatch(ParseRoster("Заданов;Варлам;Ипатович\nSmith;John;Paul\n"), folder_, other);
+    EXPECT_TRUE(healed.keyWritten);
+    EXPECT_FALSE(fs::exists(folder_ / "answers.incomplete.json"));
+    EXPECT_EQ(ReadBytes(folder_ / "answers.json"), AnswersJson(healed.answers));
+}
+
+// Links planted where the batch goes, at every level: nothing outside the
+// output folder is written or removed, and a student's folder that is a link
+// is that row's error.
+TEST_F(ClassBatchTest, NothingOutsideTheOutputFolderIsWrittenOrRemovedThroughALink) {
+    const fs::path outside = folder_.string() + "_outside";
+    const std::string deadOwnersTemporary = ".studied.txt.4194321-5-0badcafe-7.tmp";
+    struct Case {
+        const char* name;
+        const char* link;    // inside the output folder
+        const char* target;  // inside `outside`
+        bool toFolder;
+        std::optional<std::string> rowError;  // for the student "Заданов Варлам Ипатович"
+        std::optional<std::string> batchError;
+    };
+    const std::string linked = "it is a symbolic link, which is never followed";
+    const Case cases[] = {
+        {"the student's folder", "Заданов Варлам Ипатович", "class", true, linked, std::nullopt},
+        {"a list in the student's folder", "Smith John Paul/studied.txt", "class/studied.txt", false, std::nullopt,
+         std::nullopt},
+        {"the answer key", "answers.json", "class/answers.json", false, std::nullopt, std::nullopt},
+        {"the folder's mark", "answers.incomplete.json", "class/mark.json", false, std::nullopt, std::nullopt},
+        {"the lock file", ".merivo.lock", "class/lock", false, std::nullopt,
+         std::string("Cannot lock folder ") + folder_.string() + ": " + std::strerror(ELOOP)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder_);
+        fs::remove_all(outside);
+        fs::create_directories(outside / "class");
+        std::ofstream(outside / "class" / "studied.txt") << "outside";
+        std::ofstream(outside / "class" / deadOwnersTemporary) << "outside, like a leftover";
+        std::ofstream(outside / "class" / "answers.json") << "outside";
+        std::ofstream(outside / "class" / "mark.json") << "outside";
+        std::ofstream(outside / "class" / "lock") << "outside";
+        const auto before = FolderContents(outside);
+        fs::create_directories((folder_ / PathFromUtf8(c.link)).parent_path());
+        if (c.toFolder) fs::create_directory_symlink(outside / c.target, folder_ / PathFromUtf8(c.link));
+        else fs::create_symlink(outside / c.target, folder_ / PathFromUtf8(c.link));
+        try {
+            const BatchResult result = Run("Заданов;Варлам;Ипатович\nSmith;John;Paul\n");
+            EXPECT_FALSE(c.batchError.has_value());
+            const std::string& status = result.answers[0].status;
+            if (c.rowError) {
+                EXPECT_EQ(status, "Cannot open folder " + (folder_ / PathFromUtf8(c.link)).string() + ": " + *c.rowError);
+            } else {
+                EXPECT_EQ(status, "ok");
+            }
+            EXPECT_EQ(result.answers[1].status, "ok");
+            // A link where a file goes is replaced by the file.
+            if (!c.toFolder && c.link != std::string(".merivo.lock")) {
+                EXPECT_FALSE(fs::is_symlink(folder_ / PathFromUtf8(c.link)));
+            }
+        } catch (const output::OutputError& error) {
+            ASSERT_TRUE(c.batchError.has_value()) << error.what();
+            EXPECT_EQ(error.what(), *c.batchError);
+        }
+        EXPECT_EQ(FolderContents(outside), before);
+    }
+    fs::remove_all(outside);
+}
+
+// Folder names that Windows and macOS take as one are one folder and " (2)";
+// a name typed with its accents as marks is the name typed composed; a name
+// that Windows-1251 cannot hold is its row's error and gets no folder.
+TEST_F(ClassBatchTest, NamesThatDifferOnlyInCaseOrComposition) {
+    const BatchResult result = Run(
+        "Ґ;А;Б\nґ;а;б\nЙ;Ё;Й\n"
+        "\u0418\u0306;\u0415\u0308;\u0419\n"
+        "É;Ä;Ә\n");
+    std::vector<std::string> folders;
+    for (const StudentAnswer& answer : result.answers) folders.push_back(answer.folder);
+    EXPECT_EQ(folders, (std::vector<std::string>{"Ґ А Б", "ґ а б (2)", "Й Ё Й", "Й Ё Й (2)", ""}));
+    EXPECT_EQ(result.answers[3].surname, "Й");  // composed
+    EXPECT_EQ(result.answers[2].seed, result.answers[3].seed);
+    EXPECT_EQ(result.answers[4].status,
+              "Поле <Фамилия> содержит символ «É» (U+00C9), которого нет в кодировке Windows-1251");
+    EXPECT_EQ(ReadBytes(folder_ / PathFromUtf8("Й Ё Й") / "studied.txt"),
+              ReadBytes(folder_ / PathFromUtf8("Й Ё Й (2)") / "studied.txt"));
 }
 
 TEST_F(ClassBatchTest, AnOutputFolderThatCannotBeMadeIsAnError) {

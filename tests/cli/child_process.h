@@ -21,6 +21,7 @@ struct ChildSetup {
     std::vector<std::string> arguments;
     std::string standardOutput = "/dev/null";  // a path, or empty for a closed standard output
     std::optional<rlim_t> fileSizeLimit;
+    std::optional<rlim_t> addressSpaceLimit;  // bytes
 };
 
 struct ChildEnd {
@@ -32,7 +33,8 @@ struct ChildEnd {
 class Child {
 public:
     explicit Child(const ChildSetup& setup)
-        : errPath_(std::filesystem::temp_directory_path() / ("merivo-faults-err-" + std::to_string(::getpid()))) {
+        : errPath_(std::filesystem::temp_directory_path() /
+                   ("merivo-faults-err-" + std::to_string(::getpid()) + "-" + std::to_string(NextNumber()))) {
         std::vector<std::string> words = {MERIVO_CLI_PATH};
         words.insert(words.end(), setup.arguments.begin(), setup.arguments.end());
         std::vector<char*> argv;
@@ -54,6 +56,10 @@ public:
             const rlimit limit{*setup.fileSizeLimit, *setup.fileSizeLimit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
+        if (setup.addressSpaceLimit) {
+            const rlimit limit{*setup.addressSpaceLimit, *setup.addressSpaceLimit};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -73,13 +79,19 @@ public:
     }
 
 private:
+    // Children at once write their messages into files of their own.
+    static int NextNumber() {
+        static int next = 0;
+        return next++;
+    }
+
     std::filesystem::path errPath_;
     pid_t pid_;
 };
 
 inline ChildEnd RunProgram(std::vector<std::string> arguments, std::string standardOutput = "/dev/null",
                            std::optional<rlim_t> fileSizeLimit = std::nullopt) {
-    return Child({std::move(arguments), std::move(standardOutput), fileSizeLimit}).Wait();
+    return Child({std::move(arguments), std::move(standardOutput), fileSizeLimit, std::nullopt}).Wait();
 }
 
 }  // namespace merivo::cli::testing_support

@@ -22,6 +22,7 @@
 
 #include "child_process.h"
 #include "command_line_runner.h"
+#include "folder_tree.h"
 #include "merivo/windows1251.h"
 
 namespace merivo::cli {
@@ -34,21 +35,9 @@ using testing_support::CliResult;
 using testing_support::RunCommandLine;
 using testing_support::RunProgram;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-// Every file under the folder, hidden ones included, by its path inside it.
-std::map<std::string, std::string> Tree(const fs::path& folder) {
-    std::map<std::string, std::string> tree;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) tree[fs::relative(entry.path(), folder).string()] = ReadBytes(entry.path());
-    }
-    return tree;
-}
+using testing_support::ReadBytes;
+using testing_support::Tree;
+using testing_support::WriteBytes;
 
 // One roster row: the names and the cells, empty for the class's setting.
 struct Row {
@@ -490,7 +479,7 @@ TEST_F(RosterCliTest, ABatchKilledMidwayLeavesNoCutFileAndCompletesOnRerun) {
     const auto whole = Tree(folder_ / "whole");
 
     const fs::path killed = folder_ / "killed";
-    testing_support::Child child({into(killed, "2"), "/dev/null", std::nullopt});
+    testing_support::Child child({into(killed, "2"), "/dev/null", std::nullopt, std::nullopt});
     // Killed once a good part of the students is written.
     const auto written = [&killed] {
         std::size_t count = 0;

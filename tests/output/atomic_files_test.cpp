@@ -22,10 +22,12 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "merivo/output/folder.h"
+#include "merivo/output/signal_stop.h"
 #include "output/output_platform.h"
 
 namespace merivo::output {
@@ -286,6 +288,34 @@ TEST_F(AtomicFileGroupTest, ASignalTheProcessIgnoresStaysIgnored) {
     EXPECT_FALSE(end.bySignal);
     EXPECT_EQ(end.number, 0);
     EXPECT_EQ(Contents(folder_), (std::map<std::string, std::string>{{"a.txt", "new a"}, {"b.txt", "old b\r\n"}}));
+}
+
+// Under a stop scope the first signal asks to stop: the work goes on, winds
+// down as after a failure, and the process ends with the signal afterwards; a
+// second signal ends it at once, its temporary files removed.
+TEST_F(AtomicFileGroupTest, AStopScopeTakesTheFirstSignalAsARequestToStop) {
+    struct Case {
+        const char* name;
+        std::vector<int> signals;
+        int ending;
+    };
+    const Case cases[] = {{"one signal", {SIGINT}, SIGINT}, {"a second one", {SIGINT, SIGTERM}, SIGTERM}};
+    for (const Case& c : cases) {
+        const ChildEnd end = RunInChild([&] {
+            const SignalStopScope scope;
+            {
+                AtomicFileGroup files;
+                files.Add(folder_ / "a.txt").Write(std::string(200000, 'n'));
+                for (const int signal : c.signals) std::raise(signal);
+                if (!SignalStopScope::Requested() || SignalStopScope::Signal() != SIGINT) ::_exit(4);
+            }
+            EndIfStoppedBySignal();
+            ::_exit(3);  // not reached: the stop's signal ends the process
+        });
+        EXPECT_TRUE(end.bySignal) << c.name << ": exit code " << end.number;
+        EXPECT_EQ(end.number, c.ending) << c.name;
+        EXPECT_EQ(Contents(folder_), old_) << c.name;
+    }
 }
 
 TEST(DeferredSignals, HoldASignalBackUntilTheLastSectionEnds) {
