@@ -64,15 +64,27 @@ std::optional<std::wstring> Characters(std::string_view utf8) {
     return characters;
 }
 
-// Latin and Cyrillic letters in lower case, as Windows' case-blind names
-// treat them; other characters as they are.
-std::wstring LatinAndCyrillicLowerCase(const std::wstring& characters) {
-    std::wstring lower;
+// Latin, Greek and Cyrillic letters with their letter case set aside (the C
+// library's upper case, then its lower case), as the case-blind file systems
+// of Windows and macOS take them; other characters as they are. The Turkic
+// capital I with a dot and small i without one are left as they are: their
+// simple case mappings make them one with I and i, their full case folding
+// does not.
+std::wstring CaseBlind(const std::wstring& characters) {
+    std::wstring blind;
     for (const wchar_t c : characters) {
-        const bool latinOrCyrillic = c < 0x250 || (c >= 0x400 && c < 0x530);
-        lower += latinOrCyrillic ? static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), Utf8Locale())) : c;
+        const bool cased = (c < 0x250 || (c >= 0x370 && c < 0x400) || (c >= 0x400 && c < 0x530)) && c != 0x130 &&
+                           c != 0x131;
+        blind += cased ? static_cast<wchar_t>(towlower_l(towupper_l(static_cast<wint_t>(c), Utf8Locale()), Utf8Locale()))
+                       : c;
     }
-    return lower;
+    return blind;
+}
+
+std::size_t Utf16Units(const std::wstring& characters) {
+    std::size_t units = 0;
+    for (const wchar_t c : characters) units += c > 0xFFFF ? 2 : 1;
+    return units;
 }
 
 // A device name that Windows reserves in every folder, with or without an
@@ -92,6 +104,8 @@ void CheckFolderName(const std::string& folder, std::string_view input) {
     const auto characters = Characters(folder);
     Require(characters.has_value(), "a folder name is UTF-8", input);
     Require(!characters->empty() && characters->size() <= 100, "a folder name has 1 to 100 characters", input);
+    Require(folder.size() <= 255, "a folder name has at most 255 bytes of UTF-8 (Linux)", input);
+    Require(Utf16Units(*characters) <= 255, "a folder name has at most 255 UTF-16 units (Windows)", input);
     for (const wchar_t c : *characters) {
         Require(c >= 0x20 && std::wstring_view(L"/\\:*?\"<>|").find(c) == std::wstring_view::npos,
                 "a folder name holds no character that Linux or Windows refuses", input);
@@ -130,8 +144,8 @@ void CheckFolders(const merivo::Roster& roster, std::string_view input) {
     std::set<std::wstring> seen;
     for (const std::string& folder : folders) {
         CheckFolderName(folder, input);
-        Require(seen.insert(LatinAndCyrillicLowerCase(*Characters(folder))).second,
-                "no two rows share a folder, letter case aside", input);
+        Require(seen.insert(CaseBlind(*Characters(folder))).second, "no two rows share a folder, letter case aside",
+                input);
     }
 }
 

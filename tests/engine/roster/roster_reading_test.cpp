@@ -242,8 +242,28 @@ INSTANTIATE_TEST_SUITE_P(
                        "А;Б;В\n\xC0;Б;В\n",
                        "в строке 2 содержит байт 0xC0"},
         UnreadableCase{"LineTooLong", "Фамилия;Имя;Отчество\n" + LineOf(64 * 1024 + 1), "Строка 2 файла длиннее 64 КБ"},
-        UnreadableCase{"QuoteNeverClosed", "Фамилия;Имя;Отчество\nА;Б;В\n\"Г;Д;Е\n", "открытая в строке 3"}),
+        UnreadableCase{"QuoteNeverClosed", "Фамилия;Имя;Отчество\nА;Б;В\n\"Г;Д;Е\n", "открытая в строке 3"},
+        // Lines of both encodings: the first line beyond ASCII sets the
+        // encoding, the first in the other one is named.
+        UnreadableCase{"EnglishHeaderThenUtf8ThenWindows1251",
+                       "Surname;First name;Patronymic\r\nПетров;Пётр;Петрович\r\n\xCF\xE5\xF2\xF0\xEE\xE2;\xC8;\xC8\r\n",
+                       "строка 3 записана не в UTF-8 (в ней байт 0xCF), а строка 2 до неё — в UTF-8"},
+        UnreadableCase{"RussianHeaderThenWindows1251",
+                       "Фамилия;Имя;Отчество\n\n\xC8\xE2\xE0\xED\xEE\xE2;\xC8;\xC8\n",
+                       "строка 3 записана не в UTF-8 (в ней байт 0xC8), а строка 1 до неё — в UTF-8"},
+        UnreadableCase{"Windows1251ThenUtf8", "\xC8\xE2\xE0\xED\xEE\xE2;\xC8;\xC8\nA;B;C\nПетров;Пётр;Петрович\n",
+                       "строка 3 записана в UTF-8, а строка 1 до неё — в Windows-1251"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ParseRoster, NamesAreInNormalFormCAndOnlyTheNames) {
+    // "Й" and "ё" typed as a letter and a mark; the count cell keeps its text.
+    const Roster roster = ParseRoster("Фамилия;Имя;Отчество;Количество\n\u0418\u0306;\u0435\u0308;x\u0301;5\u0301\n");
+    ASSERT_EQ(roster.rows.size(), 1u);
+    EXPECT_EQ(roster.rows[0].surname, "\u0419");
+    EXPECT_EQ(roster.rows[0].firstName, "\u0451");
+    EXPECT_EQ(roster.rows[0].patronymic, "x\u0301");  // no composed form of its own
+    EXPECT_EQ(roster.rows[0].count, "5\u0301");
+}
 
 TEST(ParseRoster, LineOfExactlyTheLimitIsRead) {
     const std::string longName(64 * 1024 - 4, 'a');

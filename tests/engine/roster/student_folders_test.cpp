@@ -58,6 +58,42 @@ TEST(SafeFolderName, CutsLongNamesByCharactersNotBytes) {
     EXPECT_EQ(SafeFolderName(std::string(99, 'a') + " b"), std::string(99, 'a'));
 }
 
+std::size_t Utf16Units(const std::string& utf8) {
+    std::size_t units = 0;
+    for (const unsigned char c : utf8) units += (c & 0xC0) == 0x80 ? 0 : c >= 0xF0 ? 2 : 1;
+    return units;
+}
+
+std::string Times(const std::string& piece, int count) {
+    std::string text;
+    for (int k = 0; k < count; ++k) text += piece;
+    return text;
+}
+
+// Whichever limit comes first: 100 characters, 255 bytes of UTF-8 (Linux),
+// 255 UTF-16 units (Windows); a letter goes with its marks.
+TEST(SafeFolderName, CutsAtTheFirstOfTheLimits) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"120 emoji: 63 of them fit 252 bytes", Times("😀", 120), Times("😀", 63)},
+        {"Chinese, three bytes each: 85 fit", Times("中", 90), Times("中", 85)},
+        {"Cyrillic: the 100 characters first", Times("ж", 120), Times("ж", 100)},
+        {"a letter whose mark does not fit goes too", Times("中", 84) + "é́", Times("中", 84)},
+        {"marks after the limit go, their letter with them", std::string(99, 'a') + "é", std::string(99, 'a')},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = SafeFolderName(c.text);
+        EXPECT_EQ(folder, c.folder) << c.name;
+        EXPECT_LE(folder.size(), 255u) << c.name;
+        EXPECT_LE(Utf16Units(folder), 255u) << c.name;
+        EXPECT_LE(Characters(folder), 100u) << c.name;
+    }
+}
+
 TEST(SafeFolderName, ADeviceNameAtTheLimitLosesWholeCharactersForItsMark) {
     std::string letters;
     for (int k = 0; k < 96; ++k) letters += "ж";
@@ -95,6 +131,26 @@ TEST(StudentFolderNames, SameNamesAreNumberedInRosterOrderLetterCaseAside) {
                                             "a b c_",
                                             "a b c_ (2)",
                                         }));
+}
+
+TEST(StudentFolderNames, NamesThatCaseFoldingOrCompositionMakeOneAreNumbered) {
+    const std::vector<RosterRow> rows = {
+        Row("Ґ", "А", "Б"), Row("ґ", "а", "б"), Row("É", "Ä", "Ә"),       Row("é", "ä", "ә"),
+        Row("Σ", "σ", "ς"), Row("σ", "Σ", "Σ"), Row("Й", "x", "y"),       Row("\u0418\u0306", "x", "y"),
+        Row("Straße", "a", "b"), Row("STRASSE", "a", "b"),
+    };
+    EXPECT_EQ(StudentFolderNames(rows), (std::vector<std::string>{
+                                            "Ґ А Б", "ґ а б (2)", "É Ä Ә", "é ä ә (2)", "Σ σ ς", "σ Σ Σ (2)", "Й x y",
+                                            "\u0418\u0306 x y (2)", "Straße a b", "STRASSE a b (2)"}));
+}
+
+TEST(StudentFolderNames, ANumberedNameOf255BytesStaysWithinIt) {
+    const std::string surname = Times("😀", 70);
+    const std::vector<RosterRow> rows = {Row(surname, "y", "z"), Row(surname, "y", "z")};
+    const auto folders = StudentFolderNames(rows);
+    EXPECT_EQ(folders[0], Times("😀", 63));
+    EXPECT_EQ(folders[1], Times("😀", 62) + " (2)");
+    EXPECT_LE(folders[1].size(), 255u);
 }
 
 TEST(StudentFolderNames, TakenNamesAreNeverGiven) {

@@ -112,8 +112,44 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"BlankNamesPassThenUpperZero",
                   {{F::Surname, " "}, {F::FirstName, "  "}, {F::Patronymic, " "}},
                   true,
-                  "error:Верхняя граница по ТЗ нулевая. Введите границу отличную от нуля:Edit5"}),
+                  "error:Верхняя граница по ТЗ нулевая. Введите границу отличную от нуля:Edit5"},
+        // A name character that Windows-1251 cannot hold, after every other check.
+        CheckCase{"SurnameOutsideWindows1251",
+                  {{F::Surname, "Иванов😀"}},
+                  false,
+                  "error:Поле <Фамилия> содержит символ «😀» (U+1F600), которого нет в кодировке Windows-1251:Edit1"},
+        CheckCase{"FirstNameOutsideWindows1251",
+                  {{F::FirstName, "Seán"}, {F::Patronymic, "Ω"}},
+                  false,
+                  "error:Поле <Имя> содержит символ «á» (U+00E1), которого нет в кодировке Windows-1251:Edit2"},
+        CheckCase{"PatronymicOutsideWindows1251",
+                  {{F::Patronymic, "Иванович\u0301"}},
+                  false,
+                  "error:Поле <Отчество> содержит символ «\u0301» (U+0301), которого нет в кодировке "
+                  "Windows-1251:Edit3"},
+        CheckCase{"TheEightChecksComeFirst",
+                  {{F::Surname, "Иванов😀"}, {F::MeasurementCount, "10"}},
+                  false,
+                  "error:Вы задали очень маленькое число измерений (менее 50).:Edit8"}),
     [](const auto& info) { return info.param.name; });
+
+// A name typed with a letter and its mark as two characters is the name
+// typed composed: the same seed, and no mark left over to refuse.
+TEST(NameCharacters, ANameIsTakenInNormalFormC) {
+    // The settled list, which the seed decides.
+    const auto settledOf = [](const std::string& surname) {
+        RecordingView view;
+        view.limitsKnown = false;
+        view.fields[InputField::Surname] = surname;
+        view.fields[InputField::MeasurementCount] = "50";
+        RunTask(view);
+        return view.settled;
+    };
+    const auto composed = settledOf("\u0419\u0451\u0436");
+    EXPECT_EQ(composed.size(), 50u);
+    EXPECT_EQ(settledOf("\u0418\u0306\u0435\u0308\u0436"), composed);
+    EXPECT_NE(settledOf("\u0418\u0451\u0436"), composed);
+}
 
 }  // namespace
 }  // namespace merivo
