@@ -63,7 +63,9 @@ QString OneLineText(const QString& text) {
         if (IsLineBreak(c)) break;
         if (c.category() != QChar::Other_Control) line += c;
     }
-    return line;
+    // Letters pasted as a letter and its mark show as the one letter that
+    // the run takes them for.
+    return line.normalized(QString::NormalizationForm_C);
 }
 
 OneLineEdit::OneLineEdit(QWidget* parent) : QLineEdit(parent) { setValidator(new OneLineValidator(this)); }
@@ -110,7 +112,7 @@ void OneLineEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void OneLineEdit::inputMethodEvent(QInputMethodEvent* event) {
-    if (!HoldsForeignCharacters(event->commitString())) {
+    if (event->commitString() == OneLineText(event->commitString())) {
         QLineEdit::inputMethodEvent(event);
         return;
     }
@@ -134,7 +136,8 @@ void OneLineEdit::mouseReleaseEvent(QMouseEvent* event) {
 
 void OneLineEdit::dropEvent(QDropEvent* event) {
     const QMimeData* data = event->mimeData();
-    if (data == nullptr || !data->hasText() || !HoldsForeignCharacters(data->text())) {
+    if (data == nullptr || !data->hasText() ||
+        (!HoldsForeignCharacters(data->text()) && data->text() == OneLineText(data->text()))) {
         QLineEdit::dropEvent(event);
         return;
     }

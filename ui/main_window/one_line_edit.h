@@ -8,7 +8,8 @@ namespace merivo::ui {
 
 // The part of `text` that a one-line field takes: everything up to its first
 // line break (CR, LF, CR LF, vertical tab, form feed, NEL, U+2028, U+2029),
-// without the control characters (tab among them) in that part.
+// without the control characters (tab among them) in that part, in Unicode
+// normalisation form C, as the run reads the names.
 QString OneLineText(const QString& text);
 
 // An edit field that holds exactly what it shows: one line, no control

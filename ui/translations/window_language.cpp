@@ -1,12 +1,15 @@
 #include "merivo/ui/translations/window_language.h"
 
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "merivo/filled_window_texts.h"
 #include "merivo/task_error.h"
 
 namespace merivo::ui {
@@ -74,8 +77,31 @@ QString InstallWindowLanguage(const QStringList& uiLanguages) {
     return language;
 }
 
+namespace {
+
+// The value that fills the one place %1 of the pattern to give the text;
+// nothing when the text is not made from the pattern.
+std::optional<std::string> PlaceValue(std::string_view text, std::string_view pattern) {
+    const std::size_t place = pattern.find("%1");
+    if (place == std::string_view::npos) return std::nullopt;
+    const std::string_view before = pattern.substr(0, place);
+    const std::string_view after = pattern.substr(place + 2);
+    if (text.size() < before.size() + after.size() || !text.starts_with(before) || !text.ends_with(after)) {
+        return std::nullopt;
+    }
+    return std::string(text.substr(before.size(), text.size() - before.size() - after.size()));
+}
+
+}  // namespace
+
 QString WindowTextOfEngine(const std::string& text) {
-    return QCoreApplication::translate(kEngineTextContext, text.c_str());
+    const QString translated = QCoreApplication::translate(kEngineTextContext, text.c_str());
+    if (translated.toStdString() != text) return translated;
+    // A text the engine made from a pattern, without the pattern beside it.
+    for (const char* pattern : FilledWindowTexts()) {
+        if (const auto value = PlaceValue(text, pattern)) return WindowTextOfEngine(pattern, {*value});
+    }
+    return translated;
 }
 
 QString WindowTextOfEngine(const std::string& pattern, const std::vector<std::string>& values) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include <QAbstractButton>
@@ -32,6 +33,7 @@
 
 #include "fake_dialogs.h"
 #include "merivo/basic_task_view.h"
+#include "merivo/output/folder_lock.h"
 #include "merivo/batch/headless_task_view.h"
 #include "merivo/roster.h"
 #include "merivo/task.h"
@@ -114,6 +116,8 @@ private slots:
     void asksForWhatIsMissing();
     void anUnreadableRosterIsOneErrorAndNothingIsWritten();
     void anEarlierBatchIsReplacedOnlyWhenTheUserSaysSo();
+    void aReRunRemovesTheEarlierStudentsAndSaysWhich();
+    void aFolderThatAnotherRunWritesIsRefusedInTheWindowsOwnWords();
     void cancelStopsTheBatchAndKeepsWhatIsDone();
     void theClassSettingsAreShownAndCheckedBeforeABatch();
     void aRefusedClassSettingLeadsToItsField();
@@ -261,6 +265,68 @@ void GroupTabTest::anEarlierBatchIsReplacedOnlyWhenTheUserSaysSo() {
     QTRY_VERIFY_WITH_TIMEOUT(!tab.BatchRunning(), kBatchTimeout);
     QVERIFY(ReadBytes(output / "answers.csv") != "earlier");
     QVERIFY(fs::is_regular_file(output / "Заданов Варлам Ипатович" / "studied.txt"));
+}
+
+// A re-run with other settings and a smaller roster leaves what a run into an
+// empty folder leaves, and the status says which earlier students went.
+void GroupTabTest::aReRunRemovesTheEarlierStudentsAndSaysWhich() {
+    QTemporaryDir dir;
+    const fs::path first = Path(dir.filePath(QStringLiteral("first.csv")));
+    WriteBytes(first, "Заданов;Варлам;Ипатович\nSmith;John;Paul\nЁлкина;Юлия;Щукиновна\n");
+    const fs::path second = Path(dir.filePath(QStringLiteral("second.csv")));
+    WriteBytes(second, "Заданов;Варлам;Ипатович\n");
+    FakeDialogs dialogs;
+    ClassFields classFields;
+    GroupTab tab(dialogs, classFields);
+    const auto runInto = [&](const fs::path& roster, const fs::path& output) {
+        Control<QLineEdit>(tab, "rosterEdit")->setText(QString::fromStdString(roster.string()));
+        Control<QLineEdit>(tab, "outputEdit")->setText(QString::fromStdString(output.string()));
+        Click(tab, "startButton");
+        const bool ended = QTest::qWaitFor([&] { return !tab.BatchRunning(); }, kBatchTimeout);
+        return ended ? Control<QLabel>(tab, "statusLabel")->text() : QStringLiteral("the batch did not end");
+    };
+    const fs::path output = Path(dir.filePath(QStringLiteral("out")));
+    runInto(first, output);
+    classFields.fields.count = "90";
+    dialogs.yesNoAnswers.push_back(true);
+    const QString status = runInto(second, output);
+    QCOMPARE(dialogs.questions.size(), std::size_t{1});
+    QVERIFY2(status.contains(QStringLiteral("Удалены папки прежних студентов: Smith John Paul, Ёлкина Юлия Щукиновна.")),
+             qPrintable(status));
+    const fs::path fresh = Path(dir.filePath(QStringLiteral("fresh")));
+    runInto(second, fresh);
+    const auto files = [](const fs::path& folder) {
+        std::map<std::string, std::string> contents;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (entry.is_regular_file()) contents[fs::relative(entry.path(), folder).string()] = ReadBytes(entry.path());
+        }
+        return contents;
+    };
+    QVERIFY(files(output) == files(fresh));
+}
+
+void GroupTabTest::aFolderThatAnotherRunWritesIsRefusedInTheWindowsOwnWords() {
+    QTemporaryDir dir;
+    const fs::path roster = Path(dir.filePath(QStringLiteral("list.csv")));
+    WriteBytes(roster, "Заданов;Варлам;Ипатович\n");
+    const fs::path output = Path(dir.filePath(QStringLiteral("out")));
+    fs::create_directories(output);
+    const merivo::output::FolderLock another(merivo::output::Folder::Open(output));
+    FakeDialogs dialogs;
+    ClassFields classFields;
+    GroupTab tab(dialogs, classFields);
+    Control<QLineEdit>(tab, "rosterEdit")->setText(QString::fromStdString(roster.string()));
+    Control<QLineEdit>(tab, "outputEdit")->setText(QString::fromStdString(output.string()));
+    Click(tab, "startButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!tab.BatchRunning(), kBatchTimeout);
+    QVERIFY(dialogs.errors.empty());
+    QCOMPARE(dialogs.messages.size(), std::size_t{1});
+    QCOMPARE(dialogs.messages[0].text,
+             QStringLiteral("В папку «%1» сейчас пишет другой запуск Merivo (окно или merivo-cli). Дождитесь, пока он "
+                            "закончит, или выберите другую папку.")
+                 .arg(QString::fromStdString(output.string())));
+    QVERIFY(Control<QPushButton>(tab, "startButton")->isEnabled());
+    QVERIFY(!fs::exists(output / "Заданов Варлам Ипатович"));
 }
 
 void GroupTabTest::cancelStopsTheBatchAndKeepsWhatIsDone() {

@@ -112,6 +112,8 @@ void OneLineEditTest::oneLineText_data() {
     QTest::newRow("other control characters") << QStringLiteral("\u0001Ива\u001Fно\u007Fв\u009F") << first;
     QTest::newRow("blanks stay") << QStringLiteral(" Иван Петров ") << QStringLiteral(" Иван Петров ");
     QTest::newRow("letters outside the code page stay") << QStringLiteral("Ærø ✓") << QStringLiteral("Ærø ✓");
+    QTest::newRow("a letter and its mark become the one letter")
+        << QStringLiteral("\u0418\u0306\u0432 a\u0301") << QStringLiteral("\u0419\u0432 \u00E1");
     QTest::newRow("empty") << QString() << QString();
 }
 
@@ -141,7 +143,8 @@ void OneLineEditTest::everyWayInTakesOneLine_data() {
                   {"line separator", QStringLiteral("Пётр\u2028Иванов")},
                   {"paragraph separator", QStringLiteral("Пётр\u2029Иванов")},
                   {"NEL", QStringLiteral("Пётр\u0085Иванов")},
-                  {"tab", QStringLiteral("Пё\tтр")}};
+                  {"tab", QStringLiteral("Пё\tтр")},
+                  {"a letter and its mark", QStringLiteral("Пе\u0308тр")}};
     for (const auto& way : ways) {
         for (const auto& lineBreak : breaks) {
             QTest::addRow("%s, %s", way.name, lineBreak.name)

@@ -84,6 +84,7 @@ private slots:
     void englishWindowShowsNoRussianCaption();
     void englishWindowShowsTheEnginesMessagesInEnglish();
     void englishWindowShowsAFailureWithItsValues();
+    void englishWindowNamesTheCharacterANameCannotHold();
     void russianWindowKeepsTheTextsAsWritten();
     void qtOwnTextsFollowTheWindow_data();
     void qtOwnTextsFollowTheWindow();
@@ -139,6 +140,22 @@ void WindowLanguageTest::englishWindowShowsTheEnginesMessagesInEnglish() {
     // A text the engine gives that has no translation is shown as it is.
     QCOMPARE(merivo::ui::WindowTextOfEngine("Пул исходных значений исчерпан"),
              QStringLiteral("Пул исходных значений исчерпан"));
+}
+
+// The name check names its character: the message is translated with the
+// character in it.
+void WindowLanguageTest::englishWindowNamesTheCharacterANameCannotHold() {
+    InstallWindowLanguage({QStringLiteral("en")});
+    RecordingDialogs dialogs;
+    merivo::ui::TForm1 form(dialogs);
+    form.show();
+    form.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("Варлам😀"));
+    form.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(false);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    QCOMPARE(dialogs.messages.size(), 1u);
+    QCOMPARE(dialogs.messages[0], QStringLiteral("The field <First name> holds the character «😀» (U+1F600), which "
+                                                 "the Windows-1251 encoding does not have"));
+    QCOMPARE(form.focusWidget(), form.findChild<QLineEdit*>(QStringLiteral("Edit2")));
 }
 
 void WindowLanguageTest::englishWindowShowsAFailureWithItsValues() {
