@@ -34,9 +34,9 @@ void RemoveRewriteMarker(const output::Folder& folder);
 
 // What became of a student's folder whose lists were removed.
 enum class ListsRemoval {
-    NothingThere,      // no such folder
-    FolderRemoved,     // its lists removed, and the folder with them
-    OtherFilesKept,    // its lists removed; the folder holds other files and stays
+    NothingThere,    // no such folder
+    FolderRemoved,   // its lists removed, and the folder with them
+    OtherFilesKept,  // its lists removed; the folder holds other files and stays
 };
 
 // Removes studied.txt and settled.txt from the student's folder `name` (and

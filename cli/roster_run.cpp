@@ -220,7 +220,8 @@ int RunRosterAndReport(const CliOptions& options, const std::string& decimalSepa
     }
     progress.Close();
     WriteSummary(out, *options.rosterFile, roster, result, folder);
-    const bool whole = result.failedRows.empty() && result.keyWritten && !result.keyError && result.staleFolders.empty();
+    const bool whole =
+        result.failedRows.empty() && result.keyWritten && !result.keyError && result.staleFolders.empty();
     return whole ? kExitSuccess : kExitRunFailed;
 }
 

@@ -450,7 +450,8 @@ std::error_code CreateExclusive(const FolderHandle& folder, const std::string& n
         Release(registration);
         return Error(ECANCELED);
     }
-    const int handle = ::openat(folder.handle, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    const int handle =
+        ::openat(folder.handle, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (handle < 0) {
         const std::error_code error = LastError();
         Release(registration);

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -202,9 +202,9 @@ void PrepareProcessForOutput() {
 
 std::error_code OpenFolder(const std::filesystem::path& path, FolderHandle& folder) {
     // Without FILE_SHARE_DELETE: nobody renames or removes the folder while it is open.
-    const HANDLE handle = ::CreateFileW(path.empty() ? L"." : path.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle =
+        ::CreateFileW(path.empty() ? L"." : path.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return LastError();
     BY_HANDLE_FILE_INFORMATION information{};
     if (!::GetFileInformationByHandle(handle, &information) ||
@@ -236,7 +236,8 @@ std::error_code OpenChildFolder(const FolderHandle& parent, const std::string& n
     BY_HANDLE_FILE_INFORMATION information{};
     std::error_code error;
     if (!::GetFileInformationByHandle(handle, &information)) error = LastError();
-    else if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) error = {ELOOP, std::generic_category()};
+    else if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        error = {ELOOP, std::generic_category()};
     else if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) error = {ENOTDIR, std::generic_category()};
     if (error) {
         ::CloseHandle(handle);
@@ -333,18 +334,16 @@ std::error_code FileSystemOf(const FolderHandle& folder, std::uint64_t& fileSyst
     return {};
 }
 
-std::error_code SyncFileSystems(const std::vector<const FolderHandle*>&) {
-    return {ENOTSUP, std::generic_category()};
-}
+std::error_code SyncFileSystems(const std::vector<const FolderHandle*>&) { return {ENOTSUP, std::generic_category()}; }
 
 // --- The lock of a folder --------------------------------------------------
 
 std::error_code LockFolder(const FolderHandle& folder, const std::string& name, FolderLockHandle& lock) {
     // The file goes when the last writer that has it open lets it go.
-    const HANDLE handle = ::CreateFileW(
-        PathIn(folder, name).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    const HANDLE handle =
+        ::CreateFileW(PathIn(folder, name).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                      FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return LastError();
     OVERLAPPED start{};
     if (!::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &start)) {

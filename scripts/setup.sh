@@ -14,6 +14,7 @@ merivo_packages=(
     fonts-dejavu-core
     librsvg2-bin poppler-utils
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
+    unicode-data
 )
 
 # What CI needs besides the build to check the Debian package: lintian, and

@@ -117,11 +117,11 @@ void RejectMixedEncodings(std::string_view bytes) {
             continue;
         }
         if (utf8 == firstIsUtf8) continue;
-        const std::string numbers = "строка " + std::to_string(line.number) + " записана " +
-                                    (utf8 ? "в UTF-8" : "не в UTF-8 (в ней байт " +
-                                                            Hex(static_cast<unsigned char>(line.bytes[invalid])) + ")") +
-                                    ", а строка " + std::to_string(first->number) + " до неё — " +
-                                    (firstIsUtf8 ? "в UTF-8" : "в Windows-1251");
+        const std::string numbers =
+            "строка " + std::to_string(line.number) + " записана " +
+            (utf8 ? "в UTF-8"
+                  : "не в UTF-8 (в ней байт " + Hex(static_cast<unsigned char>(line.bytes[invalid])) + ")") +
+            ", а строка " + std::to_string(first->number) + " до неё — " + (firstIsUtf8 ? "в UTF-8" : "в Windows-1251");
         throw RosterError("Строки файла записаны в разных кодировках: " + numbers +
                           "; сохраните список целиком в одной кодировке, UTF-8 или Windows-1251");
     }

@@ -2,18 +2,18 @@
 
 #include <array>
 #include <cstdio>
-#include <string_view>
 #include <functional>
+#include <string_view>
 #include <utility>
 
 #include "engine/text/utf8.h"
 #include "merivo/filled_window_texts.h"
 #include "merivo/number_text.h"
 #include "merivo/task_error.h"
-#include "merivo/unicode_text.h"
-#include "merivo/windows1251.h"
 #include "merivo/task_fields.h"
+#include "merivo/unicode_text.h"
 #include "merivo/window_text.h"
+#include "merivo/windows1251.h"
 
 namespace merivo {
 namespace {
@@ -91,9 +91,9 @@ std::optional<std::string> FirstForeignCharacter(std::string_view name) {
 }
 
 bool ReportedForeignCharacter(const TaskParameters& p, TaskView& view) {
-    const std::array<std::pair<const std::string*, InputField>, 3> names = {
-        {{&p.Surname, InputField::Surname}, {&p.FirstName, InputField::FirstName},
-         {&p.Patronymic, InputField::Patronymic}}};
+    const std::array<std::pair<const std::string*, InputField>, 3> names = {{{&p.Surname, InputField::Surname},
+                                                                             {&p.FirstName, InputField::FirstName},
+                                                                             {&p.Patronymic, InputField::Patronymic}}};
     for (std::size_t k = 0; k < names.size(); ++k) {
         if (const auto character = FirstForeignCharacter(*names[k].first)) {
             view.ReportInputError(TaskError::FillPlaces(kNameCharacterMessages[k], {*character}), names[k].second);

@@ -137,8 +137,9 @@ std::u32string FoldCase(std::u32string_view text) {
     std::u32string folded;
     folded.reserve(text.size());
     for (const char32_t c : text) {
-        const auto found = std::lower_bound(table.begin(), table.end(), c,
-                                            [](const CaseFolding& entry, char32_t key) { return entry.codePoint < key; });
+        const auto found = std::lower_bound(table.begin(), table.end(), c, [](const CaseFolding& entry, char32_t key) {
+            return entry.codePoint < key;
+        });
         if (found == table.end() || found->codePoint != c) {
             folded += c;
             continue;

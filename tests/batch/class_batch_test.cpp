@@ -291,7 +291,9 @@ TEST_F(ClassBatchTest, ACancelledBatchKeepsWhatIsDoneMarksTheRestAndLeavesNoKey)
     for (std::size_t k = 0; k < kRows; ++k) {
         const bool done = k < written;
         EXPECT_EQ(result.answers[k].status, done ? std::string(kStatusOk) : std::string(kCancelledStatus)) << k;
-        EXPECT_EQ(fs::exists(folder_ / PathFromUtf8("Студент" + std::to_string(k) + " Пётр Сергеевич") / "settled.txt"), done) << k;
+        EXPECT_EQ(fs::exists(folder_ / PathFromUtf8("Студент" + std::to_string(k) + " Пётр Сергеевич") / "settled.txt"),
+                  done)
+            << k;
     }
     EXPECT_EQ(result.failedRows.size(), kRows - written);
     // A batch that did not come to its end has no key: the folder's mark says so.
@@ -421,7 +423,8 @@ TEST_F(ClassBatchTest, AKeyThatCannotBeWrittenLeavesNoKeyAndTheFolderMarked) {
     EXPECT_EQ(result.written, 2u);
     EXPECT_FALSE(result.keyWritten);
     ASSERT_TRUE(result.keyError.has_value());
-    EXPECT_EQ(*result.keyError, "Cannot replace file " + (folder_ / "answers.json").string() + ": " + std::strerror(EISDIR));
+    EXPECT_EQ(*result.keyError,
+              "Cannot replace file " + (folder_ / "answers.json").string() + ": " + std::strerror(EISDIR));
     // The earlier key went before any list was replaced; the new one is not there.
     EXPECT_FALSE(fs::exists(folder_ / "answers.csv"));
     EXPECT_TRUE(fs::is_directory(folder_ / "answers.json"));
@@ -431,7 +434,7 @@ TEST_F(ClassBatchTest, AKeyThatCannotBeWrittenLeavesNoKeyAndTheFolderMarked) {
     const BatchResult healed = RunClassBatch(ParseRoster("Заданов;Варлам;Ипатович\nSmith;John;Paul\n"), folder_, other);
     EXPECT_TRUE(healed.keyWritten);
     EXPECT_FALSE(fs::exists(folder_ / "answers.incomplete.json"));
-    EXPECT_EQ(ReadBytes(folder_ / "answers.json"), AnswersJson(healed.answers));
+    EXPECT_EQ(ReadBytes(folder_ / "answers.json"), AnswersJson({{}, healed.answers, "."}));
 }
 
 // Links planted where the batch goes, at every level: nothing outside the
@@ -477,7 +480,8 @@ TEST_F(ClassBatchTest, NothingOutsideTheOutputFolderIsWrittenOrRemovedThroughALi
             EXPECT_FALSE(c.batchError.has_value());
             const std::string& status = result.answers[0].status;
             if (c.rowError) {
-                EXPECT_EQ(status, "Cannot open folder " + (folder_ / PathFromUtf8(c.link)).string() + ": " + *c.rowError);
+                EXPECT_EQ(status,
+                          "Cannot open folder " + (folder_ / PathFromUtf8(c.link)).string() + ": " + *c.rowError);
             } else {
                 EXPECT_EQ(status, "ok");
             }
@@ -499,10 +503,10 @@ TEST_F(ClassBatchTest, NothingOutsideTheOutputFolderIsWrittenOrRemovedThroughALi
 // a name typed with its accents as marks is the name typed composed; a name
 // that Windows-1251 cannot hold is its row's error and gets no folder.
 TEST_F(ClassBatchTest, NamesThatDifferOnlyInCaseOrComposition) {
-    const BatchResult result = Run(
-        "Ґ;А;Б\nґ;а;б\nЙ;Ё;Й\n"
-        "\u0418\u0306;\u0415\u0308;\u0419\n"
-        "É;Ä;Ә\n");
+    const BatchResult result =
+        Run("Ґ;А;Б\nґ;а;б\nЙ;Ё;Й\n"
+            "\u0418\u0306;\u0415\u0308;\u0419\n"
+            "É;Ä;Ә\n");
     std::vector<std::string> folders;
     for (const StudentAnswer& answer : result.answers) folders.push_back(answer.folder);
     EXPECT_EQ(folders, (std::vector<std::string>{"Ґ А Б", "ґ а б (2)", "Й Ё Й", "Й Ё Й (2)", ""}));

@@ -213,7 +213,8 @@ TEST_P(SignalDuringWriteTest, EndsWithTheSignalAndLeavesBothOldListsAndNoTempora
     // Two lists of about 18 MB each; the signal goes the moment the writing
     // begins in the folder (its lock file comes first, before the run),
     // while the first list is being written.
-    Child child({Student("second", 1000000, {"--out", folder.Path().string()}), "/dev/null", std::nullopt, std::nullopt});
+    Child child(
+        {Student("second", 1000000, {"--out", folder.Path().string()}), "/dev/null", std::nullopt, std::nullopt});
     bool sent = false;
     alignas(inotify_event) char events[4096];
     pollfd ready{watch, POLLIN, 0};

@@ -92,8 +92,19 @@ protected:
 
     // The class's batch into `out` with the class's settings of `count`.
     Words Batch(const fs::path& out, int count, Words more = {}) const {
-        Words words = {"--roster", (folder_ / "class.csv").string(), "--out", out.string(), "--nominal", "5",
-                       "--count", std::to_string(count), "--default-limits", "--defects", "5", "--jobs", "2"};
+        Words words = {"--roster",
+                       (folder_ / "class.csv").string(),
+                       "--out",
+                       out.string(),
+                       "--nominal",
+                       "5",
+                       "--count",
+                       std::to_string(count),
+                       "--default-limits",
+                       "--defects",
+                       "5",
+                       "--jobs",
+                       "2"};
         words.insert(words.end(), more.begin(), more.end());
         return words;
     }
@@ -120,8 +131,9 @@ TEST_F(OutputFolderTest, OfTwoWritersAtOnceOneIsRefusedAndTheFolderHoldsOneWhole
     };
     const Case cases[] = {
         {"another batch with other settings", Batch(out, 60, {"--operation", "3", "--replace"})},
-        {"a single run", {"--surname", "a", "--first-name", "b", "--patronymic", "c", "--nominal", "5", "--count",
-                          "50", "--default-limits", "--out", out.string()}},
+        {"a single run",
+         {"--surname", "a", "--first-name", "b", "--patronymic", "c", "--nominal", "5", "--count", "50",
+          "--default-limits", "--out", out.string()}},
     };
     const Words first = Batch(out, 5000);
     const auto whole = FreshTree(first);
@@ -203,9 +215,13 @@ TEST_P(SignalDuringBatchTest, StopsAtTheNextStudentNamesTheWrittenAndEndsWithThe
     EXPECT_EQ(end.number, signal);
 
     const std::string summary = ReadBytes(report);
-    SCOPED_TRACE(summary.substr(summary.rfind("Ключ ответов") == std::string::npos ? 0 : summary.rfind("Ключ ответов")));
+    SCOPED_TRACE(
+        summary.substr(summary.rfind("Ключ ответов") == std::string::npos ? 0 : summary.rfind("Ключ ответов")));
     EXPECT_THAT(summary, HasSubstr(std::string("Ключ ответов не записан: создание заданий прервано сигналом ") +
-                                   (signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP") + "\n"));
+                                   (signal == SIGINT    ? "SIGINT"
+                                    : signal == SIGTERM ? "SIGTERM"
+                                                        : "SIGHUP") +
+                                   "\n"));
     const std::size_t written = StudentsWithLists(out);
     EXPECT_GE(written, 20u);
     EXPECT_LT(written, 200u);
@@ -219,7 +235,9 @@ TEST_P(SignalDuringBatchTest, StopsAtTheNextStudentNamesTheWrittenAndEndsWithThe
             continue;
         }
         int last = k;
-        while (last + 1 < 200 && fs::exists(out / ("Студент" + std::to_string(last + 1) + " Пётр Сергеевич") / "settled.txt")) ++last;
+        while (last + 1 < 200 &&
+               fs::exists(out / ("Студент" + std::to_string(last + 1) + " Пётр Сергеевич") / "settled.txt"))
+            ++last;
         rows += (rows.empty() ? "" : ", ") + std::to_string(k + 2) + (last > k ? "–" + std::to_string(last + 2) : "");
         k = last + 1;
     }
@@ -257,8 +275,8 @@ TEST_F(OutputFolderTest, TheSummaryAndEveryRowAreThereWhenTheKeyDoesNotFit) {
 #if MERIVO_CLI_DRAWS_CHARTS
 TEST_F(OutputFolderTest, AChartThatCannotBeWrittenLeavesTheOldListsAndGivesTheSystemsReason) {
     const fs::path out = folder_ / "out";
-    const Words single = {"--surname", "a", "--first-name", "b", "--patronymic", "c", "--nominal", "5", "--count",
-                          "2000", "--default-limits", "--out", out.string()};
+    const Words single = {"--surname", "a",    "--first-name",     "b",     "--patronymic", "c", "--nominal", "5",
+                          "--count",   "2000", "--default-limits", "--out", out.string()};
     ASSERT_EQ(RunProgram(single).number, 0);
     const auto old = Tree(out);
     struct Case {
@@ -290,7 +308,8 @@ TEST_F(OutputFolderTest, AnEarlierClassIsReplacedOnlyWhenTheUserSaysSo) {
     const fs::path out = folder_ / "out";
     ASSERT_EQ(RunProgram(Batch(out, 60)).number, 0);
     const auto earlier = Tree(out);
-    const std::string question = "В папке «" + out.string() + "» уже есть задания группы. Заменить их новыми? (да/нет) ";
+    const std::string question =
+        "В папке «" + out.string() + "» уже есть задания группы. Заменить их новыми? (да/нет) ";
     struct Case {
         const char* name;
         Words more;
@@ -300,15 +319,26 @@ TEST_F(OutputFolderTest, AnEarlierClassIsReplacedOnlyWhenTheUserSaysSo) {
         bool replaced;
     };
     const Case cases[] = {
-        {"no terminal to ask", {}, std::nullopt, 2,
+        {"no terminal to ask",
+         {},
+         std::nullopt,
+         2,
          "merivo-cli: the folder " + out.string() +
              " holds the tasks of an earlier batch; --replace replaces them (the folders of its students who are "
              "not in this roster are removed), or choose another folder\n",
          false},
-        {"the user says no", {}, "нет\n", 1,
-         question + "merivo-cli: nothing written; the tasks in " + out.string() + " are kept\n", false},
-        {"no answer at all", {}, "", 1,
-         question + "merivo-cli: nothing written; the tasks in " + out.string() + " are kept\n", false},
+        {"the user says no",
+         {},
+         "нет\n",
+         1,
+         question + "merivo-cli: nothing written; the tasks in " + out.string() + " are kept\n",
+         false},
+        {"no answer at all",
+         {},
+         "",
+         1,
+         question + "merivo-cli: nothing written; the tasks in " + out.string() + " are kept\n",
+         false},
         {"the user says yes", {}, "да\n", 0, question, true},
         {"--replace", {"--replace"}, std::nullopt, 0, "", true},
     };

@@ -73,10 +73,11 @@ std::optional<std::wstring> Characters(std::string_view utf8) {
 std::wstring CaseBlind(const std::wstring& characters) {
     std::wstring blind;
     for (const wchar_t c : characters) {
-        const bool cased = (c < 0x250 || (c >= 0x370 && c < 0x400) || (c >= 0x400 && c < 0x530)) && c != 0x130 &&
-                           c != 0x131;
-        blind += cased ? static_cast<wchar_t>(towlower_l(towupper_l(static_cast<wint_t>(c), Utf8Locale()), Utf8Locale()))
-                       : c;
+        const bool cased =
+            (c < 0x250 || (c >= 0x370 && c < 0x400) || (c >= 0x400 && c < 0x530)) && c != 0x130 && c != 0x131;
+        blind += cased
+                     ? static_cast<wchar_t>(towlower_l(towupper_l(static_cast<wint_t>(c), Utf8Locale()), Utf8Locale()))
+                     : c;
     }
     return blind;
 }

@@ -30,9 +30,8 @@ namespace fs = std::filesystem;
 class FolderTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("merivo-folder-" + std::to_string(::getpid()) + "-" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ = fs::temp_directory_path() / ("merivo-folder-" + std::to_string(::getpid()) + "-" +
+                                               testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_ / "inside");
         fs::create_directories(folder_ / "outside");
@@ -55,7 +54,8 @@ TEST_F(FolderTest, AChildThatIsALinkIsRefused) {
         const char* reason;
     };
     const Case cases[] = {
-        {"a link to a folder outside", [&](const fs::path& at) { fs::create_directory_symlink(folder_ / "outside", at); },
+        {"a link to a folder outside",
+         [&](const fs::path& at) { fs::create_directory_symlink(folder_ / "outside", at); },
          "it is a symbolic link, which is never followed"},
         {"a link to a file", [&](const fs::path& at) { fs::create_symlink(folder_ / "outside" / "kept.txt", at); },
          "it is a symbolic link, which is never followed"},
@@ -126,9 +126,7 @@ TEST_F(FolderTest, ASecondLockOfTheFolderIsRefusedAtOnceAndTheFileGoesWithTheLas
 }
 
 #ifdef _WIN32
-TEST_F(FolderTest, AKilledHoldersLockGoesWithIt) {
-    GTEST_SKIP() << "the holder is a fork()ed child killed by SIGKILL";
-}
+TEST_F(FolderTest, AKilledHoldersLockGoesWithIt) { GTEST_SKIP() << "the holder is a fork()ed child killed by SIGKILL"; }
 #else
 TEST_F(FolderTest, AKilledHoldersLockGoesWithIt) {
     int ready[2];
@@ -149,9 +147,7 @@ TEST_F(FolderTest, AKilledHoldersLockGoesWithIt) {
     ::close(ready[1]);
     // Its lock file stays, unlocked: the next writer takes it, and removes it when done.
     EXPECT_TRUE(fs::exists(folder_ / "inside" / FolderLock::kLockFileName));
-    {
-        const FolderLock next(Folder::Open(folder_ / "inside"));
-    }
+    { const FolderLock next(Folder::Open(folder_ / "inside")); }
     EXPECT_FALSE(fs::exists(folder_ / "inside" / FolderLock::kLockFileName));
 }
 #endif  // _WIN32

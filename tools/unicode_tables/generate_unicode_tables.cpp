@@ -60,10 +60,10 @@ std::string Data(const std::string& line) { return line.substr(0, line.find('#')
 
 struct Database {
     std::string version;
-    std::map<CodePoint, int> combiningClasses;                      // the classes other than 0
-    std::map<CodePoint, std::vector<CodePoint>> decompositions;     // canonical only
-    std::set<CodePoint> compositionExclusions;                      // Full_Composition_Exclusion
-    std::map<CodePoint, std::vector<CodePoint>> caseFoldings;       // statuses C and F
+    std::map<CodePoint, int> combiningClasses;                   // the classes other than 0
+    std::map<CodePoint, std::vector<CodePoint>> decompositions;  // canonical only
+    std::set<CodePoint> compositionExclusions;                   // Full_Composition_Exclusion
+    std::map<CodePoint, std::vector<CodePoint>> caseFoldings;    // statuses C and F
 };
 
 void ReadUnicodeData(const std::string& folder, Database& database) {

@@ -245,11 +245,11 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableCase{"QuoteNeverClosed", "Фамилия;Имя;Отчество\nА;Б;В\n\"Г;Д;Е\n", "открытая в строке 3"},
         // Lines of both encodings: the first line beyond ASCII sets the
         // encoding, the first in the other one is named.
-        UnreadableCase{"EnglishHeaderThenUtf8ThenWindows1251",
-                       "Surname;First name;Patronymic\r\nПетров;Пётр;Петрович\r\n\xCF\xE5\xF2\xF0\xEE\xE2;\xC8;\xC8\r\n",
-                       "строка 3 записана не в UTF-8 (в ней байт 0xCF), а строка 2 до неё — в UTF-8"},
-        UnreadableCase{"RussianHeaderThenWindows1251",
-                       "Фамилия;Имя;Отчество\n\n\xC8\xE2\xE0\xED\xEE\xE2;\xC8;\xC8\n",
+        UnreadableCase{
+            "EnglishHeaderThenUtf8ThenWindows1251",
+            "Surname;First name;Patronymic\r\nПетров;Пётр;Петрович\r\n\xCF\xE5\xF2\xF0\xEE\xE2;\xC8;\xC8\r\n",
+            "строка 3 записана не в UTF-8 (в ней байт 0xCF), а строка 2 до неё — в UTF-8"},
+        UnreadableCase{"RussianHeaderThenWindows1251", "Фамилия;Имя;Отчество\n\n\xC8\xE2\xE0\xED\xEE\xE2;\xC8;\xC8\n",
                        "строка 3 записана не в UTF-8 (в ней байт 0xC8), а строка 1 до неё — в UTF-8"},
         UnreadableCase{"Windows1251ThenUtf8", "\xC8\xE2\xE0\xED\xEE\xE2;\xC8;\xC8\nA;B;C\nПетров;Пётр;Петрович\n",
                        "строка 3 записана в UTF-8, а строка 1 до неё — в Windows-1251"}),

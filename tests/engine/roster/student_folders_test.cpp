@@ -135,13 +135,13 @@ TEST(StudentFolderNames, SameNamesAreNumberedInRosterOrderLetterCaseAside) {
 
 TEST(StudentFolderNames, NamesThatCaseFoldingOrCompositionMakeOneAreNumbered) {
     const std::vector<RosterRow> rows = {
-        Row("Ґ", "А", "Б"), Row("ґ", "а", "б"), Row("É", "Ä", "Ә"),       Row("é", "ä", "ә"),
-        Row("Σ", "σ", "ς"), Row("σ", "Σ", "Σ"), Row("Й", "x", "y"),       Row("\u0418\u0306", "x", "y"),
+        Row("Ґ", "А", "Б"),      Row("ґ", "а", "б"),       Row("É", "Ä", "Ә"), Row("é", "ä", "ә"),
+        Row("Σ", "σ", "ς"),      Row("σ", "Σ", "Σ"),       Row("Й", "x", "y"), Row("\u0418\u0306", "x", "y"),
         Row("Straße", "a", "b"), Row("STRASSE", "a", "b"),
     };
-    EXPECT_EQ(StudentFolderNames(rows), (std::vector<std::string>{
-                                            "Ґ А Б", "ґ а б (2)", "É Ä Ә", "é ä ә (2)", "Σ σ ς", "σ Σ Σ (2)", "Й x y",
-                                            "\u0418\u0306 x y (2)", "Straße a b", "STRASSE a b (2)"}));
+    EXPECT_EQ(StudentFolderNames(rows),
+              (std::vector<std::string>{"Ґ А Б", "ґ а б (2)", "É Ä Ә", "é ä ә (2)", "Σ σ ς", "σ Σ Σ (2)", "Й x y",
+                                        "\u0418\u0306 x y (2)", "Straße a b", "STRASSE a b (2)"}));
 }
 
 TEST(StudentFolderNames, ANumberedNameOf255BytesStaysWithinIt) {

@@ -47,9 +47,8 @@ TEST(FirstInvalidUtf8, FindsTheFirstByteThatBeginsNoCharacter) {
         std::optional<std::size_t> position;
     };
     const Case cases[] = {
-        {"Иванов", std::nullopt},   {"", std::nullopt},      {"ab\xFF", 2},       {"\xD0", 0},
-        {"a\xC0\x80", 1},           {"\xED\xA0\x80", 0},     {"\xF4\x90\x80\x80", 0},
-        {"ok\xE2\x82", 2},          {"\x80", 0},
+        {"Иванов", std::nullopt}, {"", std::nullopt},      {"ab\xFF", 2},     {"\xD0", 0}, {"a\xC0\x80", 1},
+        {"\xED\xA0\x80", 0},      {"\xF4\x90\x80\x80", 0}, {"ok\xE2\x82", 2}, {"\x80", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(FirstInvalidUtf8(c.text), c.position) << c.text;
 }
@@ -58,8 +57,18 @@ std::u32string Caseless(std::u32string text) { return unicode::CaselessKey(text)
 
 TEST(CaselessKey, TellsApartOnlyWhatDiffersBeyondCaseAndComposition) {
     const std::vector<std::pair<std::u32string, std::u32string>> same = {
-        {U"Ґ", U"ґ"}, {U"É", U"é"}, {U"Ä", U"ä"}, {U"Ә", U"ә"}, {U"Σ", U"σ"}, {U"Σ", U"ς"}, {U"Straße", U"STRASSE"},
-        {U"Ǆ", U"ǆ"}, {U"Й", U"И\u0306"}, {U"\u1E9E", U"ss"}, {U"ﬃ", U"FFI"}, {U"Ω", U"\u2126"},
+        {U"Ґ", U"ґ"},
+        {U"É", U"é"},
+        {U"Ä", U"ä"},
+        {U"Ә", U"ә"},
+        {U"Σ", U"σ"},
+        {U"Σ", U"ς"},
+        {U"Straße", U"STRASSE"},
+        {U"Ǆ", U"ǆ"},
+        {U"Й", U"И\u0306"},
+        {U"\u1E9E", U"ss"},
+        {U"ﬃ", U"FFI"},
+        {U"Ω", U"\u2126"},
     };
     for (const auto& [a, b] : same) EXPECT_EQ(Caseless(a), Caseless(b));
     const std::vector<std::pair<std::u32string, std::u32string>> different = {

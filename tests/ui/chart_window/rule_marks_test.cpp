@@ -356,7 +356,7 @@ void RuleMarksTest::chartFileShowsTheNoteInsteadOfCrowdedMarks() {
     overlays.ruleViolations = true;
     const auto svgOf = [&](const std::vector<float>& values, float upper, float lower, const char* name) {
         std::string bytes;
-        const auto failure = merivo::ui::DrawControlChartBytes(name, values, upper, lower, overlays, bytes);
+        const auto failure = merivo::ui::DrawControlChartBytes(name, values, upper, lower, overlays, {}, bytes);
         return failure ? QString() : QString::fromStdString(bytes);
     };
     const QString crowded = svgOf(Climb(5000), 6.0f, 4.0f, "crowded.svg");

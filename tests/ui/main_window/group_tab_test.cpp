@@ -33,8 +33,8 @@
 
 #include "fake_dialogs.h"
 #include "merivo/basic_task_view.h"
-#include "merivo/output/folder_lock.h"
 #include "merivo/batch/headless_task_view.h"
+#include "merivo/output/folder_lock.h"
 #include "merivo/roster.h"
 #include "merivo/task.h"
 #include "merivo/task_error.h"
@@ -291,14 +291,16 @@ void GroupTabTest::aReRunRemovesTheEarlierStudentsAndSaysWhich() {
     dialogs.yesNoAnswers.push_back(true);
     const QString status = runInto(second, output);
     QCOMPARE(dialogs.questions.size(), std::size_t{1});
-    QVERIFY2(status.contains(QStringLiteral("Удалены папки прежних студентов: Smith John Paul, Ёлкина Юлия Щукиновна.")),
-             qPrintable(status));
+    QVERIFY2(
+        status.contains(QStringLiteral("Удалены папки прежних студентов: Smith John Paul, Ёлкина Юлия Щукиновна.")),
+        qPrintable(status));
     const fs::path fresh = Path(dir.filePath(QStringLiteral("fresh")));
     runInto(second, fresh);
     const auto files = [](const fs::path& folder) {
         std::map<std::string, std::string> contents;
         for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-            if (entry.is_regular_file()) contents[fs::relative(entry.path(), folder).string()] = ReadBytes(entry.path());
+            if (entry.is_regular_file())
+                contents[fs::relative(entry.path(), folder).string()] = ReadBytes(entry.path());
         }
         return contents;
     };
