@@ -193,11 +193,6 @@ std::error_code WriteToConsole(HANDLE handle, std::string_view bytes) {
 
 }  // namespace
 
-void PrepareProcessForOutput() {
-    static std::once_flag once;
-    std::call_once(once, Prepare);
-}
-
 // --- Folders ---------------------------------------------------------------
 
 std::error_code OpenFolder(const std::filesystem::path& path, FolderHandle& folder) {
