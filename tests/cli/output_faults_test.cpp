@@ -5,8 +5,6 @@
 // temporary file; the exit code and the message say what happened.
 
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -27,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
+#include "folder_watch.h"
 
 namespace {
 
@@ -206,29 +205,15 @@ class SignalDuringWriteTest : public testing::TestWithParam<int> {};
 TEST_P(SignalDuringWriteTest, EndsWithTheSignalAndLeavesBothOldListsAndNoTemporaryFile) {
     const int signal = GetParam();
     const ListFolder folder(TestFolder(std::string("signal-") + sigabbrev_np(signal)));
-    const int watch = ::inotify_init1(IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, folder.Path().c_str(), IN_CREATE | IN_MODIFY), 0);
+    const merivo::cli::testing_support::FolderWatch watch(folder.Path());
+    ASSERT_TRUE(watch.Watching());
 
     // Two lists of about 18 MB each; the signal goes the moment the writing
     // begins in the folder (its lock file comes first, before the run),
     // while the first list is being written.
     Child child(
         {Student("second", 1000000, {"--out", folder.Path().string()}), "/dev/null", std::nullopt, std::nullopt});
-    bool sent = false;
-    alignas(inotify_event) char events[4096];
-    pollfd ready{watch, POLLIN, 0};
-    while (!sent && ::poll(&ready, 1, 60000) == 1) {
-        const ssize_t length = ::read(watch, events, sizeof events);
-        for (ssize_t at = 0; at < length && !sent;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-            if (event->len > 0 && std::string(event->name).starts_with(".studied.txt.")) {
-                sent = ::kill(child.Pid(), signal) == 0;
-            }
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        }
-    }
-    ::close(watch);
+    const bool sent = watch.WaitForEntry(".studied.txt.") && ::kill(child.Pid(), signal) == 0;
     const ChildEnd end = child.Wait();
     ASSERT_TRUE(sent) << "nothing was written in the folder: " << end.err;
     EXPECT_TRUE(end.bySignal) << "exit code " << end.number << ": " << end.err;

@@ -5,9 +5,7 @@
 // a memory limit that one student fits. Afterwards the folder holds one whole
 // run, or lists and no key that disagrees with them.
 
-#include <poll.h>
 #include <signal.h>
-#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,6 +24,7 @@
 #include "child_process.h"
 #include "command_line_runner.h"
 #include "folder_tree.h"
+#include "folder_watch.h"
 #include "support/address_space_limits.h"
 
 namespace merivo::cli {
@@ -159,24 +158,10 @@ TEST_F(OutputFolderTest, AKillWhileTheKeyIsWrittenLeavesNoKeyThatDisagreesWithTh
     const Words rerun = Batch(out, 80, {"--operation", "2", "--replace"});
     const auto whole = FreshTree(rerun);
 
-    const int watch = ::inotify_init1(IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, out.c_str(), IN_CREATE), 0);
+    const testing_support::FolderWatch watch(out);
+    ASSERT_TRUE(watch.Watching());
     Child writer({rerun, "/dev/null", std::nullopt, std::nullopt});
-    bool killed = false;
-    alignas(inotify_event) char events[4096];
-    pollfd ready{watch, POLLIN, 0};
-    while (!killed && ::poll(&ready, 1, 60000) == 1) {
-        const ssize_t length = ::read(watch, events, sizeof events);
-        for (ssize_t at = 0; at < length && !killed;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-            if (event->len > 0 && std::string(event->name).starts_with(".answers.csv.")) {
-                killed = ::kill(writer.Pid(), SIGKILL) == 0;
-            }
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        }
-    }
-    ::close(watch);
+    const bool killed = watch.WaitForEntry(".answers.csv.") && ::kill(writer.Pid(), SIGKILL) == 0;
     const ChildEnd end = writer.Wait();
     ASSERT_TRUE(killed) << "the key was never begun: " << end.err;
     ASSERT_TRUE(end.bySignal);
