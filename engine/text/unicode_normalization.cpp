@@ -32,9 +32,9 @@ const Decomposition* DecompositionOf(char32_t c) {
 void Decompose(char32_t c, std::u32string& out) {
     if (IsSyllable(c)) {
         const char32_t index = c - kSyllableBase;
-        out += kLeadBase + index / kSyllablesPerLead;
-        out += kVowelBase + index % kSyllablesPerLead / kTrailCount;
-        if (index % kTrailCount != 0) out += kTrailBase + index % kTrailCount;
+        out += static_cast<char32_t>(kLeadBase + index / kSyllablesPerLead);
+        out += static_cast<char32_t>(kVowelBase + index % kSyllablesPerLead / kTrailCount);
+        if (index % kTrailCount != 0) out += static_cast<char32_t>(kTrailBase + index % kTrailCount);
         return;
     }
     const Decomposition* decomposition = DecompositionOf(c);
@@ -67,11 +67,12 @@ void OrderMarks(std::u32string& text) {
 std::optional<char32_t> Composite(char32_t first, char32_t second) {
     if (first >= kLeadBase && first < kLeadBase + kLeadCount && second >= kVowelBase &&
         second < kVowelBase + kVowelCount) {
-        return kSyllableBase + ((first - kLeadBase) * kVowelCount + (second - kVowelBase)) * kTrailCount;
+        return static_cast<char32_t>(kSyllableBase +
+                                     ((first - kLeadBase) * kVowelCount + (second - kVowelBase)) * kTrailCount);
     }
     if (IsSyllable(first) && (first - kSyllableBase) % kTrailCount == 0 && second > kTrailBase &&
         second < kTrailBase + kTrailCount) {
-        return first + (second - kTrailBase);
+        return static_cast<char32_t>(first + (second - kTrailBase));
     }
     const auto table = Compositions();
     const auto found = std::lower_bound(table.begin(), table.end(), std::pair{first, second},

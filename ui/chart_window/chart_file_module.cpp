@@ -21,7 +21,9 @@ void CopyReason(const std::string& text, char* reason, size_t reasonSize) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int merivo_draw_control_chart_bytes(
+// The module's C name, which programs look up by it.
+extern "C" __attribute__((visibility("default"))) int
+merivo_draw_control_chart_bytes(  // NOLINT(readability-identifier-naming)
     const MerivoChartFileRequest* request, MerivoChartBytesSink sink, void* context, char* reason, size_t reasonSize) {
     try {
         merivo::ui::ChartFileOverlays overlays;

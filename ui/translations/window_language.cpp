@@ -95,7 +95,7 @@ std::optional<std::string> PlaceValue(std::string_view text, std::string_view pa
 }  // namespace
 
 QString WindowTextOfEngine(const std::string& text) {
-    const QString translated = QCoreApplication::translate(kEngineTextContext, text.c_str());
+    QString translated = QCoreApplication::translate(kEngineTextContext, text.c_str());
     if (translated.toStdString() != text) return translated;
     // A text the engine made from a pattern, without the pattern beside it.
     for (const char* pattern : FilledWindowTexts()) {

@@ -53,7 +53,7 @@ TEST(FirstInvalidUtf8, FindsTheFirstByteThatBeginsNoCharacter) {
     for (const Case& c : cases) EXPECT_EQ(FirstInvalidUtf8(c.text), c.position) << c.text;
 }
 
-std::u32string Caseless(std::u32string text) { return unicode::CaselessKey(text); }
+std::u32string Caseless(const std::u32string& text) { return unicode::CaselessKey(text); }
 
 TEST(CaselessKey, TellsApartOnlyWhatDiffersBeyondCaseAndComposition) {
     const std::vector<std::pair<std::u32string, std::u32string>> same = {
