@@ -90,17 +90,16 @@ std::optional<std::string> FirstForeignCharacter(std::string_view name) {
     return std::nullopt;
 }
 
-bool ReportedForeignCharacter(const TaskParameters& p, TaskView& view) {
+std::optional<FailedInputCheck> ForeignCharacterCheck(const TaskParameters& p) {
     const std::array<std::pair<const std::string*, InputField>, 3> names = {{{&p.Surname, InputField::Surname},
                                                                              {&p.FirstName, InputField::FirstName},
                                                                              {&p.Patronymic, InputField::Patronymic}}};
     for (std::size_t k = 0; k < names.size(); ++k) {
         if (const auto character = FirstForeignCharacter(*names[k].first)) {
-            view.ReportInputError(TaskError::FillPlaces(kNameCharacterMessages[k], {*character}), names[k].second);
-            return true;
+            return FailedInputCheck{TaskError::FillPlaces(kNameCharacterMessages[k], {*character}), names[k].second};
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 TaskParameters ParametersOf(TaskFields fields) {
@@ -129,9 +128,10 @@ const InputCheck* FirstFailedCheck(const TaskParameters& parameters) {
 }  // namespace
 
 std::optional<FailedInputCheck> FirstFailedInputCheck(const TaskFields& fields) {
-    const InputCheck* failed = FirstFailedCheck(ParametersOf(fields));
-    if (failed == nullptr) return std::nullopt;
-    return FailedInputCheck{failed->message, failed->focus};
+    const TaskParameters parameters = ParametersOf(fields);
+    if (const InputCheck* failed = FirstFailedCheck(parameters))
+        return FailedInputCheck{failed->message, failed->focus};
+    return ForeignCharacterCheck(parameters);
 }
 
 std::optional<TaskParameters> ReadCheckedParameters(TaskView& view) {
@@ -140,7 +140,10 @@ std::optional<TaskParameters> ReadCheckedParameters(TaskView& view) {
         view.ReportInputError(failed->message, failed->focus);
         return std::nullopt;
     }
-    if (ReportedForeignCharacter(parameters, view)) return std::nullopt;
+    if (const auto foreign = ForeignCharacterCheck(parameters)) {
+        view.ReportInputError(foreign->message, foreign->field);
+        return std::nullopt;
+    }
     parameters.NominalValue = ReadWholeNumber(parameters.NominalText);
     parameters.MeasurementCount = ReadWholeNumber(parameters.MeasurementCountText);
     if (parameters.LimitsKnown) {

@@ -127,6 +127,18 @@
         <source>В этой сборке нет арифметики %1: она есть только в сборке для процессоров x86</source>
         <translation>This build has no %1 arithmetic: only a build for x86 processors has it</translation>
     </message>
+    <message>
+        <source>Поле &lt;Фамилия&gt; содержит символ %1, которого нет в кодировке Windows-1251</source>
+        <translation>The field &lt;Surname&gt; holds the character %1, which the Windows-1251 encoding does not have</translation>
+    </message>
+    <message>
+        <source>Поле &lt;Имя&gt; содержит символ %1, которого нет в кодировке Windows-1251</source>
+        <translation>The field &lt;First name&gt; holds the character %1, which the Windows-1251 encoding does not have</translation>
+    </message>
+    <message>
+        <source>Поле &lt;Отчество&gt; содержит символ %1, которого нет в кодировке Windows-1251</source>
+        <translation>The field &lt;Patronymic&gt; holds the character %1, which the Windows-1251 encoding does not have</translation>
+    </message>
 </context>
 <context>
     <name>merivo::batch</name>
@@ -546,6 +558,34 @@
     <message>
         <source>Внимание: в строках %1 имя начинается или кончается пробелом; зерно учитывает эти пробелы, как их учитывает поле окна.</source>
         <translation>Note: in rows %1 a name begins or ends with a blank; the seed counts these blanks, as the window&apos;s field does.</translation>
+    </message>
+    <message>
+        <source>Удалены папки прежних студентов: %1.</source>
+        <translation>Folders of earlier students removed: %1.</translation>
+    </message>
+    <message>
+        <source>Из папок прежних студентов удалены списки, другие файлы оставлены: %1.</source>
+        <translation>Lists removed from the folders of earlier students, their other files kept: %1.</translation>
+    </message>
+    <message>
+        <source>Прежние списки в папке «%1» не удалены (%2): их не описывает ключ ответов.</source>
+        <translation>The earlier lists in the folder “%1” were not removed (%2): the answer key does not describe them.</translation>
+    </message>
+    <message>
+        <source>Ключ ответов не записан: %1</source>
+        <translation>The answer key was not written: %1</translation>
+    </message>
+    <message>
+        <source>Ключ ответов не записан: создание заданий не закончено.</source>
+        <translation>The answer key was not written: making the tasks did not finish.</translation>
+    </message>
+    <message>
+        <source>Задания не созданы: папку «%1» заполняет другой запуск.</source>
+        <translation>No tasks made: another run is filling the folder “%1”.</translation>
+    </message>
+    <message>
+        <source>В папку «%1» сейчас пишет другой запуск Merivo (окно или merivo-cli). Дождитесь, пока он закончит, или выберите другую папку.</source>
+        <translation>Another run of Merivo (a window or merivo-cli) is writing into the folder “%1” now. Wait until it has finished, or choose another folder.</translation>
     </message>
 </context>
 <context>
