@@ -16,7 +16,11 @@ QString AboutBox::Text(const QString& qtVersion) {
         .arg(QString::fromLatin1(kVersion),
              tr("Индивидуальные наборы измерений и контрольные карты для курса статистического контроля "
                 "качества."),
-             tr("Qt %1").arg(qtVersion), tr("Лицензия: %1").arg(QString::fromLatin1(kLicense)));
+             tr("Qt %1").arg(qtVersion),
+             tr("Исходный код — под лицензией %1. Программа в этой сборке использует библиотеку Qt Charts, "
+                "распространяемую на условиях GNU GPL версии 3, поэтому сама программа распространяется на "
+                "условиях GNU GPL версии 3 (%2).")
+                 .arg(QString::fromLatin1(kSourceLicense), QString::fromLatin1(kBuiltLicense)));
 }
 
 void AboutBox::Show(QWidget* parent) {

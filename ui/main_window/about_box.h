@@ -8,7 +8,8 @@ class QWidget;
 namespace merivo::ui {
 
 // The box "О программе": the program's name and version, what it is for,
-// the Qt it runs on and its licence.
+// the Qt it runs on, the licence of its source and that of the program as
+// built (which links Qt Charts).
 class AboutBox {
     Q_DECLARE_TR_FUNCTIONS(merivo::ui::AboutBox)
 

@@ -246,8 +246,8 @@
         <translation>Qt %1</translation>
     </message>
     <message>
-        <source>Лицензия: %1</source>
-        <translation>Licence: %1</translation>
+        <source>Исходный код — под лицензией %1. Программа в этой сборке использует библиотеку Qt Charts, распространяемую на условиях GNU GPL версии 3, поэтому сама программа распространяется на условиях GNU GPL версии 3 (%2).</source>
+        <translation>The source code is under the %1 licence. The program as built uses the library Qt Charts, which is distributed under the GNU GPL version 3, so the program itself is distributed under the GNU GPL version 3 (%2).</translation>
     </message>
 </context>
 <context>

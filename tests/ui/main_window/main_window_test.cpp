@@ -1241,9 +1241,13 @@ void MainWindowTest::systemAboutBox() {
     const ShownBox shown = ReadMessageBoxOpenedBy([] { merivo::ui::TheSystemDialogs().ShowAbout(nullptr); });
     QCOMPARE(shown.caption, QStringLiteral("О программе"));
     QCOMPARE(shown.buttons, 1);
-    // The name with the project's version, the Qt in use and the licence, as the build sets them.
-    for (const QString& part : {QStringLiteral("Merivo " MERIVO_PROJECT_VERSION),
-                                QStringLiteral("Qt %1").arg(qVersion()), QStringLiteral(MERIVO_LICENSE)}) {
+    // The name with the project's version, the Qt in use and the licences,
+    // as the build sets them: the source's, and the GPL-3 of the program as
+    // built, which links Qt Charts.
+    for (const QString& part :
+         {QStringLiteral("Merivo " MERIVO_PROJECT_VERSION), QStringLiteral("Qt %1").arg(qVersion()),
+          QStringLiteral("под лицензией " MERIVO_SOURCE_LICENSE), QStringLiteral("Qt Charts"),
+          QStringLiteral("GNU GPL версии 3 (" MERIVO_BUILT_LICENSE ")")}) {
         QVERIFY2(shown.text.contains(part), qPrintable(part + QStringLiteral(" in ") + shown.text));
     }
 }
