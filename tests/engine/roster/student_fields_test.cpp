@@ -33,6 +33,13 @@ RosterRow Row() {
     return row;
 }
 
+// The row gets `message` instead of its fields; `text` names the case.
+void ExpectTheRowsMessage(const RosterRow& row, const char* message, const char* text) {
+    const auto result = StudentFields(row, ClassFields());
+    ASSERT_TRUE(std::holds_alternative<std::string>(result)) << text;
+    EXPECT_EQ(std::get<std::string>(result), message) << text;
+}
+
 TEST(StudentFields, EmptyCellsTakeTheClassSettingsAndNamesComeFromTheRow) {
     const auto fields = std::get<TaskFields>(StudentFields(Row(), ClassFields()));
     EXPECT_EQ(fields.surname, "Заданов");
@@ -85,9 +92,7 @@ TEST(StudentFields, ValuesNoButtonCanHoldGiveTheRowsMessage) {
     for (const Case& c : cases) {
         RosterRow row = Row();
         row.*c.cell = c.text;
-        const auto result = StudentFields(row, ClassFields());
-        ASSERT_TRUE(std::holds_alternative<std::string>(result)) << c.text;
-        EXPECT_EQ(std::get<std::string>(result), c.message) << c.text;
+        ExpectTheRowsMessage(row, c.message, c.text);
     }
 }
 
@@ -118,9 +123,7 @@ TEST(StudentFields, NamesNoFieldCanHoldGiveTheRowsMessage) {
     for (const Case& c : cases) {
         RosterRow row = Row();
         row.*c.cell = c.text;
-        const auto result = StudentFields(row, ClassFields());
-        ASSERT_TRUE(std::holds_alternative<std::string>(result)) << c.text;
-        EXPECT_EQ(std::get<std::string>(result), c.message) << c.text;
+        ExpectTheRowsMessage(row, c.message, c.text);
     }
     // Blanks at the ends, a no-break space, the € (U+20AC, E2 82 AC) and
     // the characters next to the separators are names a field can hold.

@@ -2,9 +2,6 @@
 
 #include "ui/chart_window/chart_export.h"
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -41,6 +38,7 @@
 
 #include "merivo/ui/chart_window/chart_overlays.h"
 #include "merivo/ui/chart_window/control_chart_window.h"
+#include "support/file_size_limit.h"
 #include "support/qprocess_children.h"
 #include "ui/chart_window/control_chart_panel.h"
 #include "ui/chart_window/diamond_marks.h"
@@ -286,15 +284,12 @@ void ChartExportTest::aFailedSaveKeepsTheOldFile() {
         old.write("the old chart");
     }
     // Files of this process may not grow beyond 1000 bytes for a moment.
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const auto failure = merivo::ui::SaveChart(*form->Panel(), fileName, ImageFormat::Png);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    std::optional<merivo::ui::ChartSaveFailure> failure;
+    {
+        const merivo::testing_support::FileSizeLimit limit(1000);
+        QVERIFY(limit.Set());
+        failure = merivo::ui::SaveChart(*form->Panel(), fileName, ImageFormat::Png);
+    }
 
     QVERIFY(failure.has_value());
     QFile old(fileName);

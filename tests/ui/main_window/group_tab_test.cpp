@@ -106,6 +106,16 @@ std::string LongRoster(int students) {
 
 constexpr int kBatchTimeout = 60000;
 
+// Points the tab to the roster and to the folder "out" beside it and presses
+// "Создать задания"; the folder.
+fs::path StartBatchOf(GroupTab& tab, const fs::path& roster) {
+    const fs::path output = roster.parent_path() / "out";
+    Control<QLineEdit>(tab, "rosterEdit")->setText(QString::fromStdString(roster.string()));
+    Control<QLineEdit>(tab, "outputEdit")->setText(QString::fromStdString(output.string()));
+    Click(tab, "startButton");
+    return output;
+}
+
 }  // namespace
 
 class GroupTabTest : public QObject {
@@ -405,10 +415,7 @@ void GroupTabTest::theClassSettingsAreShownAndCheckedBeforeABatch() {
 
     // The upper limit of 0 fails the three rows that take it: the window's
     // own message, and nothing is made.
-    Control<QLineEdit>(tab, "rosterEdit")->setText(QString::fromStdString(roster.string()));
-    const fs::path output = Path(dir.filePath(QStringLiteral("out")));
-    Control<QLineEdit>(tab, "outputEdit")->setText(QString::fromStdString(output.string()));
-    Click(tab, "startButton");
+    const fs::path output = StartBatchOf(tab, roster);
     QVERIFY(!tab.BatchRunning());
     QCOMPARE(dialogs.messages.size(), std::size_t{1});
     QCOMPARE(dialogs.messages[0].text,
@@ -458,10 +465,7 @@ void GroupTabTest::namesNoFieldCanHoldAreRefusedAndBlankEndsNoted() {
     FakeDialogs dialogs;
     ClassFields classFields;
     GroupTab tab(dialogs, classFields);
-    Control<QLineEdit>(tab, "rosterEdit")->setText(QString::fromStdString(roster.string()));
-    const fs::path output = Path(dir.filePath(QStringLiteral("out")));
-    Control<QLineEdit>(tab, "outputEdit")->setText(QString::fromStdString(output.string()));
-    Click(tab, "startButton");
+    StartBatchOf(tab, roster);
     QTRY_VERIFY_WITH_TIMEOUT(!tab.BatchRunning(), kBatchTimeout);
 
     auto* model = Control<QTableView>(tab, "answerTable")->model();
@@ -495,10 +499,7 @@ void GroupTabTest::theLimitsShowAsTheSingleValuesTheyAre() {
     FakeDialogs dialogs;
     ClassFields classFields;
     GroupTab tab(dialogs, classFields);
-    Control<QLineEdit>(tab, "rosterEdit")->setText(QString::fromStdString(roster.string()));
-    const fs::path output = Path(dir.filePath(QStringLiteral("out")));
-    Control<QLineEdit>(tab, "outputEdit")->setText(QString::fromStdString(output.string()));
-    Click(tab, "startButton");
+    const fs::path output = StartBatchOf(tab, roster);
     QTRY_VERIFY_WITH_TIMEOUT(!tab.BatchRunning(), kBatchTimeout);
     auto* model = Control<QTableView>(tab, "answerTable")->model();
     QCOMPARE(model->headerData(13, Qt::Horizontal).toString(), QStringLiteral("Верхняя граница"));

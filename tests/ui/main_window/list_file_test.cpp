@@ -4,11 +4,9 @@
 
 #include "ui/main_window/list_file.h"
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <optional>
 #include <random>
 
 #include <QDir>
@@ -17,6 +15,7 @@
 #include <QTest>
 
 #include "merivo/ui/main_window/generic_error_display.h"
+#include "support/file_size_limit.h"
 #include "ui/main_window/reference_list_file.h"
 
 using merivo::ui::ListFileBytes;
@@ -154,25 +153,17 @@ void ListFileTest::aFailedWriteSaysWhatHappened() {
         QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
     }
 
-    // Files may not grow beyond 8 bytes while writing.
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    if (place == QLatin1String("size limit")) {
-        rlimit small = saved;
-        small.rlim_cur = 8;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    }
     QString shown;
     QString explained;
     try {
+        // Files may not grow beyond 8 bytes while writing.
+        std::optional<merivo::testing_support::FileSizeLimit> limit;
+        if (place == QLatin1String("size limit")) QVERIFY(limit.emplace(8).Set());
         merivo::ui::WriteListFile(file, QByteArray(64, '7'));
     } catch (const merivo::ui::ExplainedFailure& failure) {
         shown = QString::fromStdString(failure.what());
         explained = failure.Explanation();
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QCOMPARE(shown, text.arg(QDir::toNativeSeparators(file)));

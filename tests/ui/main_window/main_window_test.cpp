@@ -6,9 +6,6 @@
 
 #include "merivo/ui/main_window/main_window.h"
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -53,6 +50,7 @@
 #include "merivo/ui/common/checked_save_dialog.h"
 #include "merivo/ui/main_window/generic_error_display.h"
 #include "merivo/ui/main_window/window_dialogs.h"
+#include "support/file_size_limit.h"
 #include "ui/main_window/application_title.h"
 #include "ui/main_window/up_down.h"
 #include "window_test_support.h"
@@ -839,18 +837,12 @@ void MainWindowTest::failedSaveReportsAndKeepsOldFile() {
 
     // The write-failure case: files may not grow beyond 64 bytes while saving
     // (root can write anywhere, but not past this limit).
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    if (place == QLatin1String("size-limit")) {
-        rlimit small = saved;
-        small.rlim_cur = 64;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    }
     f.dialogs.saveAnswers = {target};
-    QTest::mouseClick(Control<QPushButton>(f.form, "Button3"), Qt::LeftButton);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    {
+        std::optional<merivo::testing_support::FileSizeLimit> limit;
+        if (place == QLatin1String("size-limit")) QVERIFY(limit.emplace(64).Set());
+        QTest::mouseClick(Control<QPushButton>(f.form, "Button3"), Qt::LeftButton);
+    }
 
     QCOMPARE(f.dialogs.errors.size(), std::size_t{1});
     QCOMPARE(f.dialogs.errors[0].caption, kTestProgramTitle);
