@@ -169,7 +169,7 @@ SaveTarget ResolveSaveTarget(const QString& chosenName, const QString& selectedF
 }
 
 QImage ChartImage(ControlChartPanel& panel) {
-    const QImage chart = panel.grab().toImage();
+    QImage chart = panel.grab().toImage();
     if (panel.CaptionLine().isEmpty()) return chart;
     const qreal ratio = chart.devicePixelRatio();
     QImage picture(PictureSize(panel) * ratio, QImage::Format_ARGB32_Premultiplied);

@@ -37,7 +37,8 @@ QString RuleHeading(NelsonRule rule, const RuleSelection& rules) {
 QString PointNumbers(const std::vector<std::size_t>& points) {
     if (points.empty()) return Translated(QT_TRANSLATE_NOOP("merivo::ui::RuleBreakList", "нет"));
     QString text;
-    text.reserve(static_cast<qsizetype>(points.size() * 8));
+    // About eight characters a number.
+    text.reserve(static_cast<qsizetype>(points.size()) * 8);
     for (std::size_t k = 0; k < points.size(); ++k) {
         if (k > 0) text += k % kPointsPerLine == 0 ? QLatin1Char('\n') : QLatin1Char(' ');
         text += QString::number(points[k] + 1);

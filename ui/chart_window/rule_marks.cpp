@@ -37,7 +37,7 @@ std::vector<QRectF> LabelPlaces(QPointF ring, QSizeF size) {
     const double rowStep = size.height() + kLabelGap;
     const double columnStep = size.width() / 2.0 + kLabelGap;
     std::vector<QRectF> places;
-    places.reserve((2 * kLabelRows + 1) * (2 * kLabelColumns + 1));
+    places.reserve(static_cast<std::size_t>(2 * kLabelRows + 1) * static_cast<std::size_t>(2 * kLabelColumns + 1));
     for (int row = -kLabelRows; row <= kLabelRows; ++row) {
         for (int column = -kLabelColumns; column <= kLabelColumns; ++column) {
             const QPointF centre = ring + QPointF(column * columnStep, row * rowStep);

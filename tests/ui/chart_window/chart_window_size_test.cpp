@@ -31,6 +31,7 @@ namespace {
 // axis labels asked for the widest room.
 std::vector<float> Series() {
     std::vector<float> values;
+    values.reserve(100);
     for (int i = 0; i < 100; ++i) {
         values.push_back(5.0f + 0.2f * static_cast<float>(std::sin(1.3 * i)) + 0.01f * static_cast<float>(i % 9));
     }
