@@ -6,8 +6,10 @@
 
 For every control operation, runs OLD and NEW one after the other N times
 (default 5) with --json, standard output into a file, and prints the median
-wall time and peak resident memory of each and the ratio old / new as a
-Markdown table. The two outputs are compared on every run, all but the
+and the fastest wall time, the median CPU time (user and system, all
+threads) and the peak resident memory of each and the ratio of the medians
+old / new as a Markdown table. On a machine others share, the fastest run is
+the one least held up by them. The two outputs are compared on every run, all but the
 report's "generator" line (the program's version); a difference ends the
 script with status 1. Both programs see the same machine at nearly the same
 moment, so a busy machine slows both alike.
@@ -25,7 +27,7 @@ NAME = ["--surname", "Иванов", "--first-name", "Иван", "--patronymic",
 
 
 def run(program, words, out_path):
-    """Wall seconds and peak resident kilobytes of one run."""
+    """Wall seconds, CPU seconds and peak resident kilobytes of one run."""
     with open(out_path, "wb") as out:
         start = time.monotonic()
         child = subprocess.Popen([program] + words, stdout=out, stderr=subprocess.DEVNULL)
@@ -33,7 +35,7 @@ def run(program, words, out_path):
         seconds = time.monotonic() - start
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit(f"{program} {' '.join(words)}: exit {os.waitstatus_to_exitcode(status)}")
-    return seconds, usage.ru_maxrss
+    return seconds, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
 
 
 def digest_without_generator(path):
@@ -58,25 +60,30 @@ def main():
     cpus = len(os.sched_getaffinity(0))
     print(f"{args.count} measurements, {args.runs} runs each, turn about, on {cpus} CPUs, "
           f"load average {os.getloadavg()[0]:.1f}\n")
-    print("| operation | old | new | speed-up | old memory | new memory |")
-    print("|---|---:|---:|---:|---:|---:|")
+    print("| operation | old | new | speed-up | old fastest | new fastest | old CPU | new CPU "
+          "| old memory | new memory |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     with tempfile.TemporaryDirectory() as work:
         old_out, new_out = os.path.join(work, "old.json"), os.path.join(work, "new.json")
         for operation in args.operations.split(","):
             words = NAME + ["--nominal", "100", "--default-limits", "--defects", "5", "--count", args.count,
                             "--operation", operation, "--json"]
-            old_times, new_times, old_memory, new_memory = [], [], [], []
+            old_times, new_times, old_cpu, new_cpu, old_memory, new_memory = [], [], [], [], [], []
             for _ in range(args.runs):
-                seconds, memory = run(args.old, words, old_out)
+                seconds, cpu, memory = run(args.old, words, old_out)
                 old_times.append(seconds)
+                old_cpu.append(cpu)
                 old_memory.append(memory)
-                seconds, memory = run(args.new, words, new_out)
+                seconds, cpu, memory = run(args.new, words, new_out)
                 new_times.append(seconds)
+                new_cpu.append(cpu)
                 new_memory.append(memory)
                 if digest_without_generator(old_out) != digest_without_generator(new_out):
                     sys.exit(f"operation {operation}: the outputs differ")
             old_median, new_median = statistics.median(old_times), statistics.median(new_times)
-            print(f"| {operation} | {old_median:.2f} s | {new_median:.2f} s | {old_median / new_median:.1f}x "
+            print(f"| {operation} | {old_median:.3f} s | {new_median:.3f} s | {old_median / new_median:.1f}x "
+                  f"| {min(old_times):.3f} s | {min(new_times):.3f} s "
+                  f"| {statistics.median(old_cpu):.2f} s | {statistics.median(new_cpu):.2f} s "
                   f"| {max(old_memory) // 1024} MB | {max(new_memory) // 1024} MB |")
     print("\nEvery run's output the same (the generator line left out).")
 
