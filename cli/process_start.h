@@ -21,7 +21,7 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 std::string SystemDecimalSeparator();
 
 // The memory allocator set for a program of many threads: with glibc, one
-// arena per usable CPU instead of eight per CPU of the machine. A class's
+// arena per CPU of the affinity mask instead of eight per CPU of the machine. A class's
 // batch runs some thirty threads, and each arena keeps the memory of the lists
 // its thread last held (a batch of 100 students with 100,000 measurements
 // peaked at 164 MB so, 27 MB with two arenas on two CPUs). Elsewhere nothing.

@@ -2,13 +2,13 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <sched.h>
 #endif
 
 #include <algorithm>
 #include <clocale>
 
 #include "merivo/cli/cli_run.h"
-#include "merivo/usable_cpus.h"
 #include "process_start.h"
 
 namespace merivo::cli {
@@ -25,7 +25,12 @@ std::string SystemDecimalSeparator() {
 
 void SetUpMemoryForThreads() {
 #if defined(__GLIBC__)
-    mallopt(M_ARENA_MAX, static_cast<int>(std::max(2u, UsableCpuCount())));
+    // The affinity mask alone, not the cgroups' quota, whose files take a
+    // tenth of a millisecond to read: every start pays for this.
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    const int cpus = sched_getaffinity(0, sizeof mask, &mask) == 0 ? CPU_COUNT(&mask) : 0;
+    mallopt(M_ARENA_MAX, std::max(2, cpus));
 #endif
 }
 

@@ -49,13 +49,17 @@ BlockLines LinesOf(const LineTexts& values, std::size_t block) {
 // Pieces of a list on their way to the stream: at most this many per thread
 // are made and not yet written.
 constexpr std::size_t kPiecesAheadPerThread = 4;
+// A thread starts for every this many blocks, some 60,000 values: below that a
+// list is written before a thread would have started.
+constexpr std::size_t kBlocksPerThread = 16;
 
 // A list's blocks written as pieces made on all usable CPUs, in their order:
 // a report of millions of values never exists as one document, and the
 // stream is called once per block of lines.
 template <typename MakePiece>
 void WriteListInPieces(std::ostream& out, const LineTexts& values, MakePiece makePiece) {
-    const unsigned threads = UsableCpuCount();
+    const auto threads =
+        static_cast<unsigned>(std::clamp<std::size_t>(values.BlockCount() / kBlocksPerThread, 1, UsableCpuCount()));
     MakeInOrder<std::string>(
         values.BlockCount(), threads, kPiecesAheadPerThread * threads,
         [&](std::size_t block, std::string& piece) {

@@ -42,7 +42,7 @@ std::optional<unsigned> AffinityCpus() {
     return std::nullopt;
 }
 
-std::optional<unsigned> QuotaCpus() {
+std::optional<unsigned> ReadQuotaCpus() {
     const std::optional<std::string> mountInfo = FileText("/proc/self/mountinfo");
     const std::optional<std::string> cgroups = FileText("/proc/self/cgroup");
     if (!mountInfo || !cgroups) return std::nullopt;
@@ -59,6 +59,13 @@ std::optional<unsigned> QuotaCpus() {
         if (cpus && (!least || *cpus < *least)) least = cpus;
     }
     return least;
+}
+// Reading the mounts and the cgroups' files takes a tenth of a millisecond,
+// which a short run would pay at every thread count it asks for: the quota
+// is read once, when first asked; the affinity mask every time.
+std::optional<unsigned> QuotaCpus() {
+    static const std::optional<unsigned> quota = ReadQuotaCpus();
+    return quota;
 }
 #else
 std::optional<unsigned> AffinityCpus() { return std::nullopt; }

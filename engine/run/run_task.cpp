@@ -143,8 +143,10 @@ void SelectShapeAndShowWhole(TaskView& view, OnDemandSamplePool& pool, RunArrays
     ParallelNumberLines settledLines(settled, separator);
     MeanAndVariance statistics{};
     // The shaping first, so that it starts at once; the statistics and the
-    // pieces of lines beside it.
-    RunTasks(2 + settledLines.PieceCount(), options.threads, [&](std::size_t task) {
+    // pieces of lines beside it. A short run's tail is over before threads
+    // would have started.
+    const unsigned threads = settledLines.PieceCount() > 1 ? options.threads : 1;
+    RunTasks(2 + settledLines.PieceCount(), threads, [&](std::size_t task) {
         if (task == 0) {
             ShapeStudiedSeries(arrays.studied, p.ControlOperation.Definition().pattern, limits.upper, limits.lower,
                                defectFraction, options.shaping);
