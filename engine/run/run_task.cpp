@@ -1,5 +1,8 @@
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <span>
@@ -115,6 +118,46 @@ void ShapeAndShowInBatches(TaskView& view, RunArrays& arrays, const TaskParamete
     }
 }
 
+// The end of the shaping, which the studied lines wait for: whether it ended
+// with the series shaped or by a failure, the waits end.
+class ShapingDone {
+public:
+    class Guard {
+    public:
+        explicit Guard(ShapingDone& done) : done_(done) {}
+        ~Guard() { done_.End(shaped_); }
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+        void Shaped() { shaped_ = true; }
+
+    private:
+        ShapingDone& done_;
+        bool shaped_ = false;
+    };
+
+    // Waits for the end; true when the series was shaped.
+    bool Wait() {
+        std::unique_lock lock(mutex_);
+        ended_.wait(lock, [this] { return over_; });
+        return shaped_;
+    }
+
+private:
+    void End(bool shaped) {
+        {
+            const std::lock_guard lock(mutex_);
+            over_ = true;
+            shaped_ = shaped;
+        }
+        ended_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool over_ = false;
+    bool shaped_ = false;
+};
+
 // The selection on demand and all that follows it, for a view that takes its
 // lists whole. The settled lines are made once the selection is over, on all
 // threads, while one of them shapes the studied series (a trend pass takes a
@@ -141,27 +184,44 @@ void SelectShapeAndShowWhole(TaskView& view, OnDemandSamplePool& pool, RunArrays
     }
 
     ParallelNumberLines settledLines(settled, separator);
+    ParallelNumberLines studiedLines(arrays.studied, separator);
     MeanAndVariance statistics{};
-    // The shaping first, so that it starts at once; the statistics and the
-    // pieces of lines beside it. A short run's tail is over before threads
-    // would have started.
-    const unsigned threads = settledLines.PieceCount() > 1 ? options.threads : 1;
-    RunTasks(2 + settledLines.PieceCount(), threads, [&](std::size_t task) {
+    // The shaping first, so that it starts at once, then the statistics and
+    // the pieces of the settled lines beside it, then the pieces of the
+    // studied lines, which wait for the shaping (a trend pass takes a while
+    // at a million measurements; operation 1 shapes nothing). A short run's
+    // tail is over before threads would have started.
+    ShapingDone shaped;
+    // A failure of the shaping comes after the settled lines, as it does when
+    // they are handed over during the selection.
+    std::exception_ptr shapingFailure;
+    const std::size_t settledPieces = settledLines.PieceCount();
+    const unsigned threads = settledPieces > 1 ? options.threads : 1;
+    RunTasks(2 + settledPieces + studiedLines.PieceCount(), threads, [&](std::size_t task) {
         if (task == 0) {
-            ShapeStudiedSeries(arrays.studied, p.ControlOperation.Definition().pattern, limits.upper, limits.lower,
-                               defectFraction, options.shaping);
+            ShapingDone::Guard done(shaped);
+            try {
+                ShapeStudiedSeries(arrays.studied, p.ControlOperation.Definition().pattern, limits.upper, limits.lower,
+                                   defectFraction, options.shaping);
+                done.Shaped();
+            } catch (...) {
+                shapingFailure = std::current_exception();
+            }
         } else if (task == 1) {
             statistics = ComputeMeanAndVariance(settled);
-        } else {
+        } else if (task < 2 + settledPieces) {
             settledLines.MakePiece(task - 2);
+        } else if (shaped.Wait()) {
+            studiedLines.MakePiece(task - 2 - settledPieces);
         }
     });
     view.TakeSettledLines(settledLines.Join());
+    if (shapingFailure) std::rethrow_exception(shapingFailure);
     ThrowOnFloatingPointFault();
 
     view.SetMeanText(FormatNumberText(statistics.SettledMean, separator));
     view.SetVarianceText(FormatNumberText(statistics.SettledVariance, separator));
-    view.TakeStudiedLines(NumberLineTexts(arrays.studied, separator, options.threads));
+    view.TakeStudiedLines(studiedLines.Join());
 }
 
 }  // namespace
