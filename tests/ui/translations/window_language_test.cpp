@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -69,6 +71,14 @@ QStringList CaptionsOf(QWidget& window) {
     }
     for (const QAction* action : window.findChildren<QAction*>()) texts << action->text();
     for (const QWidget* widget : window.findChildren<QWidget*>()) texts << widget->accessibleDescription();
+    // The column names of the tables (the answer key's).
+    for (const QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) {
+        const QAbstractItemModel* model = view->model();
+        if (model == nullptr) continue;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            texts << model->headerData(column, Qt::Horizontal).toString();
+        }
+    }
     return texts;
 }
 
