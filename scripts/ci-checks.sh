@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The checks CI makes, in order, inside a brand-new Debian 12 root (see
-# scripts/ci-fresh-root.sh): the README's test command with warnings as errors,
+# scripts/ci-fresh-root.sh): the format of every C++ file, the README's test
+# command with warnings as errors (its build checks the layers, its tests the
+# options' references), clang-tidy over that build,
 # the README's run command without a display, the Debian package, the Windows
 # programs under Wine, then Clang 14 with the address and undefined-behaviour
 # sanitizers and libFuzzer (all tests, the same output as GCC's build, each
@@ -73,6 +75,12 @@ clang_build() {
 export PATH=/usr/lib/llvm-14/bin:$PATH
 
 readme_tests() { MERIVO_WERROR=ON bash scripts/test.sh; }
+
+# The house style: every tracked C++ file as .clang-format lays it out, and
+# clang-tidy over the test command's build (with the windows) reporting nothing.
+# The layers are checked by the build itself (cmake/layers.cmake).
+format_check() { bash scripts/check-format.sh; }
+tidy_check() { bash scripts/check-tidy.sh "$gcc_build"; }
 
 # With warnings as errors as in the test command, so that the build folder
 # keeps its compiler flags and run.sh rebuilds nothing the tests built.
@@ -177,7 +185,9 @@ clang_release() {
     bash bench/compare_cli_output.sh "$gcc_build/cli/merivo-cli" "$folder/cli/merivo-cli"
 }
 
+stage "Format: clang-format --dry-run --Werror on every tracked C++ file" format_check
 stage "README test command (bash scripts/test.sh)" readme_tests
+stage "clang-tidy over the test command's build" tidy_check
 stage "README run command without a display (bash scripts/run.sh)" readme_run_without_display
 stage "Debian package: lintian, then apt install and use in a second brand-new root" debian_package
 stage "Windows: MinGW-w64 cross-build, its tests under Wine, the same output as on Linux" windows_under_wine

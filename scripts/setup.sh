@@ -27,6 +27,11 @@ merivo_package_check_packages=(lintian git)
 # run.sh nor test.sh needs them.
 merivo_windows_packages=(g++-mingw-w64-x86-64-posix wine64 googletest)
 
+# For the checks of the house style (scripts/check-format.sh,
+# scripts/check-tidy.sh): Clang's formatter and checker, and git for the list
+# of the tracked files.
+merivo_style_packages=(clang-format clang-tidy git)
+
 # For CI's Clang builds (scripts/ci-checks.sh): the compiler, its sanitizer
 # and libFuzzer runtimes, and LLVM's symbolizer for readable reports.
 merivo_clang_packages=(clang-14 libclang-rt-14-dev llvm-14)
