@@ -84,18 +84,14 @@ private:
 StudentAnswer AnswerOf(const StudentReader& reader, std::size_t otherColumns) {
     StudentAnswer answer;
     answer.rowNumber = reader.Row();
-    answer.surname = reader.Text("surname");
-    answer.firstName = reader.Text("first_name");
-    answer.patronymic = reader.Text("patronymic");
     answer.folder = reader.TextOrNull("folder").value_or("");
     answer.seed = reader.Seed();
-    answer.nominal = reader.Text("nominal");
-    answer.limitsKnown = reader.Flag("limits_known");
-    answer.upperPercent = reader.TextOrNull("upper_percent").value_or("");
-    answer.lowerPercent = reader.TextOrNull("lower_percent").value_or("");
-    answer.defectPercent = reader.Text("defect_percent");
-    answer.count = reader.Text("count");
-    answer.operation = reader.Text("operation");
+    for (const TaskInputDefinition& input : kTaskInputs) {
+        const std::string key(input.answerKey);
+        if (input.reading == InputReading::LimitsKnown) answer.limitsKnown = reader.Flag(key.c_str());
+        else if (input.onlyWithKnownLimits) answer.Input(input.input) = reader.TextOrNull(key.c_str()).value_or("");
+        else answer.Input(input.input) = reader.Text(key.c_str());
+    }
     answer.upperLimit = reader.TextOrNull("upper_limit");
     answer.lowerLimit = reader.TextOrNull("lower_limit");
     answer.defectCount = reader.TextOrNull("defect_count");

@@ -60,29 +60,27 @@ std::uint64_t StudentsMemory() {
 StudentAnswer AnswerFromRow(const RosterRow& row, const TaskFields& classFields) {
     StudentAnswer answer;
     answer.rowNumber = row.rowNumber;
-    answer.surname = row.surname;
-    answer.firstName = row.firstName;
-    answer.patronymic = row.patronymic;
-    answer.nominal = row.nominal.value_or(classFields.nominal);
     answer.limitsKnown = classFields.limitsKnown;
-    answer.upperPercent = row.upperPercent.value_or(classFields.upperPercent);
-    answer.lowerPercent = row.lowerPercent.value_or(classFields.lowerPercent);
-    answer.defectPercent = row.defectPercent.value_or(classFields.defectPercent);
-    answer.count = row.count.value_or(classFields.count);
-    answer.operation = row.operation.value_or(std::to_string(classFields.controlOperation.Number()));
+    for (const TaskInputDefinition& input : kTaskInputs) {
+        if (input.reading == InputReading::LimitsKnown) continue;
+        if (RequiredInRoster(input)) {
+            answer.Input(input.input) = row.Name(input.input);
+        } else {
+            const auto cell = InRoster(input) ? row.Cell(input.input) : std::nullopt;
+            answer.Input(input.input) = cell.value_or(classFields.InputText(input.input));
+        }
+    }
     answer.otherCells = row.otherCells;
     return answer;
 }
 
-// The inputs exactly as the run reads them.
+// The settings exactly as the run reads them; the names stay the row's.
 void TakeInputs(StudentAnswer& answer, const TaskFields& fields) {
-    answer.nominal = fields.nominal;
-    answer.limitsKnown = fields.limitsKnown;
-    answer.upperPercent = fields.upperPercent;
-    answer.lowerPercent = fields.lowerPercent;
-    answer.defectPercent = fields.defectPercent;
-    answer.count = fields.count;
-    answer.operation = std::to_string(fields.controlOperation.Number());
+    for (const TaskInputDefinition& input : kTaskInputs) {
+        if (input.reading == InputReading::Name) continue;
+        if (input.reading == InputReading::LimitsKnown) answer.limitsKnown = fields.limitsKnown;
+        else answer.Input(input.input) = fields.InputText(input.input);
+    }
 }
 
 void TakeFigures(StudentAnswer& answer, const RunRecord& record) {

@@ -1,6 +1,7 @@
 #include "merivo/batch/window_defaults_call.h"
 
 #include "merivo/start_defaults.h"
+#include "merivo/task_inputs.h"
 
 namespace merivo::batch {
 namespace {
@@ -20,30 +21,34 @@ std::string PassingLimit(const std::string& option, InputField field, std::vecto
 
 WindowDefaultsCall RunnableWindowDefaultsCall() {
     WindowDefaultsCall call;
-    auto add = [&call](const std::string& option, const std::string& value) {
-        call.arguments.push_back(option);
+    auto add = [&call](std::string_view option, const std::string& value) {
+        call.arguments.emplace_back(option);
         call.arguments.push_back(value);
     };
-    add("--surname", StartText(InputField::Surname));
-    add("--first-name", StartText(InputField::FirstName));
-    add("--patronymic", StartText(InputField::Patronymic));
-    add("--nominal", StartText(InputField::NominalValue));
-    add("--count", StartText(InputField::MeasurementCount));
-    if (kStartLimitsKnown) {
-        add("--upper", PassingLimit("--upper", InputField::UpperPercent, call.raised));
-        add("--lower", PassingLimit("--lower", InputField::LowerPercent, call.raised));
-    } else {
-        call.arguments.push_back("--default-limits");
+    for (const TaskInputDefinition& input : kTaskInputs) {
+        const std::string option(input.option);
+        switch (input.reading) {
+            case InputReading::Name:
+            case InputReading::FieldText:
+            case InputReading::Percent:
+                if (!input.onlyWithKnownLimits) add(option, StartText(*input.field));
+                else if (kStartLimitsKnown) add(option, PassingLimit(option, *input.field, call.raised));
+                break;
+            case InputReading::LimitsKnown:
+                if (!kStartLimitsKnown) call.arguments.push_back(option);
+                break;
+            case InputReading::Operation: add(option, std::to_string(kStartControlOperation.Number())); break;
+        }
     }
-    add("--defects", StartText(InputField::DefectPercent));
-    add("--operation", std::to_string(kStartControlOperation.Number()));
     return call;
 }
 
 const std::vector<std::string>& WindowDefaultsInputOptions() {
-    static const std::vector<std::string> options = {"--surname", "--first-name", "--patronymic", "--nominal",
-                                                     "--count",   "--upper",      "--lower",      "--default-limits",
-                                                     "--defects", "--operation"};
+    static const std::vector<std::string> options = [] {
+        std::vector<std::string> all;
+        for (const TaskInputDefinition& input : kTaskInputs) all.emplace_back(input.option);
+        return all;
+    }();
     return options;
 }
 

@@ -75,7 +75,7 @@ std::optional<std::string> DrawChartFile(const CliOptions& options, const batch:
     if (draw == nullptr) return std::string("the chart drawing has no ") + MERIVO_DRAW_CONTROL_CHART_BYTES;
 
     const std::string fileName = options.chartFile.value_or(std::string());
-    const std::string fullName = options.surname + " " + options.firstName + " " + options.patronymic;
+    const std::string fullName = options.task.surname + " " + options.task.firstName + " " + options.task.patronymic;
     ChartFileSink sink{files.Add(PathFromUtf8(fileName)), std::nullopt};
     const MerivoChartFileRequest request{.fileName = fileName.c_str(),
                                          .studiedSeries = record.chartSeries.data(),
@@ -89,7 +89,7 @@ std::optional<std::string> DrawChartFile(const CliOptions& options, const batch:
                                          .westernElectricRules = options.westernElectricRules,
                                          .fullName = fullName.c_str(),
                                          .seed = record.seed.value_or(0),
-                                         .controlOperation = options.controlOperation.Number()};
+                                         .controlOperation = options.task.controlOperation.Number()};
     std::array<char, kReasonSize> reason{};
     if (draw(&request, WriteChartBytes, &sink, reason.data(), reason.size()) == 0) return std::nullopt;
     if (sink.failure) return sink.failure;

@@ -7,11 +7,13 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "chart_file_output.h"
 #include "merivo/batch/window_defaults_call.h"
 #include "merivo/number_text.h"
+#include "merivo/task_inputs.h"
 #include "merivo/unicode_text.h"
 #include "version_text.h"
 
@@ -60,7 +62,7 @@ constexpr const char* kOptionsHelpBeforeOperation =
 // Each operation with the order it gives the studied series.
 std::string OperationHelp() {
     std::string help = "  --operation DIGIT         Control operation, one digit from " + OperationNumbers(" to ") +
-                       " (default " + std::to_string(CliOptions().controlOperation.Number()) +
+                       " (default " + std::to_string(CliOptions().task.controlOperation.Number()) +
                        "): it sets the sample\n"
                        "                            formula's constants and the studied series' order:\n";
     for (const ControlOperationNumber operation : ControlOperationNumber::All()) {
@@ -124,17 +126,8 @@ constexpr const char* kOptionsHelpAfterOperation =
     "  -h, --help                Print this help and exit\n"
     "  --version                 Print the program's name and version and exit\n";
 
+// The command line's own options; the task's inputs have theirs in kTaskInputs.
 enum class Option {
-    Surname,
-    FirstName,
-    Patronymic,
-    Nominal,
-    Count,
-    Upper,
-    Lower,
-    DefaultLimits,
-    Defects,
-    Operation,
     DecimalSeparator,
     Json,
     Out,
@@ -153,23 +146,16 @@ enum class Option {
     Replace,
 };
 
+// An option of a task's input or one of the command line's own.
+using OptionKey = std::variant<TaskInput, Option>;
+
 struct OptionDefinition {
-    Option option;
+    OptionKey option;
     std::string_view name;
     bool takesValue;
 };
 
-constexpr std::array<OptionDefinition, 26> kOptions = {{
-    {Option::Surname, "--surname", true},
-    {Option::FirstName, "--first-name", true},
-    {Option::Patronymic, "--patronymic", true},
-    {Option::Nominal, "--nominal", true},
-    {Option::Count, "--count", true},
-    {Option::Upper, "--upper", true},
-    {Option::Lower, "--lower", true},
-    {Option::DefaultLimits, "--default-limits", false},
-    {Option::Defects, "--defects", true},
-    {Option::Operation, "--operation", true},
+constexpr std::array<OptionDefinition, 16> kOwnOptions = {{
     {Option::DecimalSeparator, "--decimal-separator", true},
     {Option::Json, "--json", false},
     {Option::Out, "--out", true},
@@ -188,14 +174,31 @@ constexpr std::array<OptionDefinition, 26> kOptions = {{
     {Option::Replace, "--replace", false},
 }};
 
-constexpr std::array<Option, 5> kRequired = {Option::Surname, Option::FirstName, Option::Patronymic, Option::Nominal,
-                                             Option::Count};
+// Every option: the inputs' in the table's order, then the command line's own.
+const std::vector<OptionDefinition>& Options() {
+    static const std::vector<OptionDefinition> options = [] {
+        std::vector<OptionDefinition> all;
+        all.reserve(kTaskInputs.size() + kOwnOptions.size());
+        for (const TaskInputDefinition& input : kTaskInputs) {
+            all.push_back({input.input, input.option, !input.optionValue.empty()});
+        }
+        all.insert(all.end(), kOwnOptions.begin(), kOwnOptions.end());
+        return all;
+    }();
+    return options;
+}
+
+// A single run needs the texts that the window's fields give and no spin
+// button, check box or radio button holds a value of at start.
+bool RequiredForARun(const TaskInputDefinition& input) {
+    return input.reading == InputReading::Name || input.reading == InputReading::FieldText;
+}
 
 // A roster gives the names; the answer key is the report (no analysis, no
 // chart); each student's run is the window's run, whatever the pool.
-constexpr std::array<Option, 10> kNotWithRoster = {
-    Option::Surname,          Option::FirstName, Option::Patronymic, Option::Json,          Option::Pool,
-    Option::StepByStepPasses, Option::Analysis,  Option::Chart,      Option::ChartOverlays, Option::Rules};
+constexpr std::array<Option, 7> kOwnNotWithRoster = {Option::Json,     Option::Pool,  Option::StepByStepPasses,
+                                                     Option::Analysis, Option::Chart, Option::ChartOverlays,
+                                                     Option::Rules};
 constexpr unsigned kMaxJobs = 4096;
 
 // Grading reads a key and a file of answers and writes grade files: it takes
@@ -203,17 +206,18 @@ constexpr unsigned kMaxJobs = 4096;
 constexpr std::array<Option, 4> kWithGrade = {Option::Answers, Option::Out, Option::Tolerance, Option::Points};
 constexpr std::array<Option, 3> kOnlyWithGrade = {Option::Answers, Option::Tolerance, Option::Points};
 
-std::string NameOf(Option option) {
-    for (const OptionDefinition& definition : kOptions) {
+std::string NameOf(const OptionKey& option) {
+    for (const OptionDefinition& definition : Options()) {
         if (definition.option == option) return std::string(definition.name);
     }
     return {};
 }
 
 const OptionDefinition* FindOption(std::string_view name) {
-    const auto found = std::find_if(kOptions.begin(), kOptions.end(),
+    const std::vector<OptionDefinition>& options = Options();
+    const auto found = std::find_if(options.begin(), options.end(),
                                     [name](const OptionDefinition& definition) { return definition.name == name; });
-    return found == kOptions.end() ? nullptr : &*found;
+    return found == options.end() ? nullptr : &*found;
 }
 
 CliExit UsageError(const std::string& what) { return {2, "merivo-cli: " + what + "\n" + Usage() + "\n"}; }
@@ -233,12 +237,12 @@ std::optional<std::string> NotUtf8(std::string_view text) {
 // What the words of the command line gave: each option's value as written,
 // and the flags that were present.
 struct GivenOptions {
-    std::map<Option, std::string> values;
-    std::set<Option> flags;
+    std::map<OptionKey, std::string> values;
+    std::set<OptionKey> flags;
     bool help = false;
     bool version = false;
 
-    bool Has(Option option) const { return values.count(option) > 0 || flags.count(option) > 0; }
+    bool Has(const OptionKey& option) const { return values.count(option) > 0 || flags.count(option) > 0; }
 };
 
 // Reads the words in order; the first word that breaks a rule ends the
@@ -391,10 +395,13 @@ std::optional<CliExit> CheckChartOptions(const GivenOptions& given, CliOptions& 
 }
 
 std::optional<CliExit> CheckGradeOptions(const GivenOptions& given) {
-    for (const OptionDefinition& definition : kOptions) {
-        const Option option = definition.option;
-        if (option == Option::Grade || option == Option::DecimalSeparator || !given.Has(option)) continue;
-        if (std::find(kWithGrade.begin(), kWithGrade.end(), option) == kWithGrade.end()) {
+    for (const OptionDefinition& definition : Options()) {
+        const OptionKey& option = definition.option;
+        if (option == OptionKey(Option::Grade) || option == OptionKey(Option::DecimalSeparator) || !given.Has(option)) {
+            continue;
+        }
+        const auto* own = std::get_if<Option>(&option);
+        if (own == nullptr || std::find(kWithGrade.begin(), kWithGrade.end(), *own) == kWithGrade.end()) {
             return UsageError("option " + NameOf(option) + " cannot go with --grade");
         }
     }
@@ -411,7 +418,12 @@ std::optional<CliExit> CheckRosterOrSingleRun(const GivenOptions& given) {
         if (given.Has(option)) return UsageError("option " + NameOf(option) + " goes only with --grade");
     }
     if (given.Has(Option::Roster)) {
-        for (const Option option : kNotWithRoster) {
+        for (const TaskInputDefinition& input : kTaskInputs) {
+            if (RequiredInRoster(input) && given.Has(input.input)) {
+                return UsageError("option " + std::string(input.option) + " cannot go with --roster");
+            }
+        }
+        for (const Option option : kOwnNotWithRoster) {
             if (given.Has(option)) return UsageError("option " + NameOf(option) + " cannot go with --roster");
         }
         if (!given.Has(Option::Out))
@@ -419,8 +431,10 @@ std::optional<CliExit> CheckRosterOrSingleRun(const GivenOptions& given) {
         if (given.values.at(Option::Roster).empty()) return UsageError("option --roster needs a file name");
         return std::nullopt;
     }
-    for (const Option option : kRequired) {
-        if (!given.Has(option)) return UsageError("option " + NameOf(option) + " is required");
+    for (const TaskInputDefinition& input : kTaskInputs) {
+        if (RequiredForARun(input) && !given.Has(input.input)) {
+            return UsageError("option " + std::string(input.option) + " is required");
+        }
     }
     if (given.Has(Option::Jobs)) return UsageError("option --jobs goes only with --roster");
     if (given.Has(Option::Replace)) return UsageError("option --replace goes only with --roster");
@@ -438,27 +452,53 @@ std::optional<unsigned> ParseJobs(const std::string& text) {
     return static_cast<unsigned>(value);
 }
 
-std::string ValueOf(const GivenOptions& given, Option option) {
+std::string ValueOf(const GivenOptions& given, const OptionKey& option) {
     const auto value = given.values.find(option);
     return value == given.values.end() ? std::string() : value->second;
 }
 
+// The value of the input's option, read as a roster's cell or the window reads it, into the task's fields.
+std::optional<CliExit> ReadInput(const TaskInputDefinition& input, const std::string& text, TaskFields& task) {
+    switch (input.reading) {
+        case InputReading::Name:
+        case InputReading::FieldText: task.Text(*input.field) = text; break;
+        case InputReading::LimitsKnown: task.limitsKnown = false; break;
+        case InputReading::Percent: {
+            const auto percent = ParsePercent(text);
+            if (!percent) {
+                return UsageError("option " + std::string(input.option) + " needs a whole number from " +
+                                  std::to_string(kLeastPercent) + " to " + std::to_string(kGreatestPercent) +
+                                  " in decimal digits: " + Quoted(text));
+            }
+            task.Text(*input.field) = std::to_string(*percent);
+            break;
+        }
+        case InputReading::Operation: {
+            const auto operation = text.size() == 1 && text[0] >= '0' && text[0] <= '9'
+                                       ? ControlOperationNumber::Of(text[0] - '0')
+                                       : std::nullopt;
+            if (!operation) {
+                return UsageError("option " + std::string(input.option) + " needs one digit from " +
+                                  OperationNumbers(" to ") + ": " + Quoted(text));
+            }
+            task.controlOperation = *operation;
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
 std::variant<CliOptions, CliExit> CheckedOptions(const GivenOptions& given) {
     if (auto exit = CheckRosterOrSingleRun(given)) return *exit;
-    const bool upper = given.Has(Option::Upper);
-    const bool lower = given.Has(Option::Lower);
-    const bool defaultLimits = given.Has(Option::DefaultLimits);
+    const bool upper = given.Has(TaskInput::UpperPercent);
+    const bool lower = given.Has(TaskInput::LowerPercent);
+    const bool defaultLimits = given.Has(TaskInput::LimitsKnown);
     if (defaultLimits && (upper || lower)) return UsageError("option --default-limits excludes --upper and --lower");
     if (upper && !lower) return UsageError("option --upper needs --lower as well");
     if (lower && !upper) return UsageError("option --lower needs --upper as well");
 
     CliOptions options;
     const auto& values = given.values;
-    options.surname = ValueOf(given, Option::Surname);
-    options.firstName = ValueOf(given, Option::FirstName);
-    options.patronymic = ValueOf(given, Option::Patronymic);
-    options.nominalText = ValueOf(given, Option::Nominal);
-    options.countText = ValueOf(given, Option::Count);
     if (given.Has(Option::Roster)) options.rosterFile = ValueOf(given, Option::Roster);
     if (given.Has(Option::Grade)) {
         options.gradeKeyFolder = ValueOf(given, Option::Grade);
@@ -492,33 +532,13 @@ std::variant<CliOptions, CliExit> CheckedOptions(const GivenOptions& given) {
         }
         options.jobs = *jobs;
     }
-    options.limitsKnown = !defaultLimits;
     options.json = given.Has(Option::Json);
     options.replace = given.Has(Option::Replace);
     if (given.Has(Option::StepByStepPasses)) options.shaping = ShapingStrategy::StepByStep;
 
-    for (const auto& [option, target] :
-         {std::pair{Option::Upper, &options.upperPercent}, std::pair{Option::Lower, &options.lowerPercent},
-          std::pair{Option::Defects, &options.defectPercent}}) {
-        const auto text = values.find(option);
-        if (text == values.end()) continue;
-        const auto percent = ParsePercent(text->second);
-        if (!percent) {
-            return UsageError("option " + NameOf(option) +
-                              " needs a whole number from 0 to 100 in decimal digits: " + Quoted(text->second));
-        }
-        *target = *percent;
-    }
-    if (const auto text = values.find(Option::Operation); text != values.end()) {
-        const std::string& digit = text->second;
-        const auto operation = digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9'
-                                   ? ControlOperationNumber::Of(digit[0] - '0')
-                                   : std::nullopt;
-        if (!operation) {
-            return UsageError("option --operation needs one digit from " + OperationNumbers(" to ") + ": " +
-                              Quoted(digit));
-        }
-        options.controlOperation = *operation;
+    for (const TaskInputDefinition& input : kTaskInputs) {
+        if (!given.Has(input.input)) continue;
+        if (auto exit = ReadInput(input, ValueOf(given, input.input), options.task)) return *exit;
     }
     if (const auto text = values.find(Option::DecimalSeparator); text != values.end()) {
         if (const auto fault = FindDecimalSeparatorFault(text->second)) {
@@ -583,21 +603,6 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
                               OperationHelp() + kOptionsHelpAfterOperation};
     if (given.version) return CliExit{0, VersionText() + "\n"};
     return CheckedOptions(given);
-}
-
-TaskFields TaskFieldsOf(const CliOptions& options) {
-    TaskFields fields;
-    fields.surname = options.surname;
-    fields.firstName = options.firstName;
-    fields.patronymic = options.patronymic;
-    fields.nominal = options.nominalText;
-    fields.count = options.countText;
-    fields.limitsKnown = options.limitsKnown;
-    fields.upperPercent = std::to_string(options.upperPercent);
-    fields.lowerPercent = std::to_string(options.lowerPercent);
-    fields.defectPercent = std::to_string(options.defectPercent);
-    fields.controlOperation = options.controlOperation;
-    return fields;
 }
 
 }  // namespace merivo::cli

@@ -19,16 +19,9 @@ struct ChartOverlayOptions {
 };
 
 struct CliOptions {
-    std::string surname;
-    std::string firstName;
-    std::string patronymic;
-    std::string nominalText;
-    std::string countText;
-    bool limitsKnown = true;
-    int upperPercent = 0;
-    int lowerPercent = 0;
-    int defectPercent = 0;
-    ControlOperationNumber controlOperation = ControlOperationNumber::First();
+    // The task's inputs as the input tab would hold them after the entries the
+    // options give (a percentage in plain digits, as its spin button shows it).
+    TaskFields task;
     std::optional<std::string> decimalSeparator;  // the locale's when not given
     bool json = false;
     std::optional<std::string> outDirectory;
@@ -63,8 +56,5 @@ struct CliExit {
 };
 
 std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* argv);
-
-// The input tab's fields after the entries the options give.
-TaskFields TaskFieldsOf(const CliOptions& options);
 
 }  // namespace merivo::cli

@@ -74,7 +74,7 @@ int RunAndReport(const CliOptions& options, const std::string& localeSeparator, 
             return kExitRunFailed;
         }
     }
-    batch::HeadlessTaskView view(TaskFieldsOf(options), options.decimalSeparator.value_or(localeSeparator));
+    batch::HeadlessTaskView view(options.task, options.decimalSeparator.value_or(localeSeparator));
 
     std::optional<std::string> failure;
     try {

@@ -69,11 +69,11 @@ std::string SeparatorName(char separator) {
 // A roster without the column, and no option for it: every row would fail
 // the same check.
 std::optional<std::string> MissingClassSetting(const Roster& roster, const CliOptions& options) {
-    if (options.nominalText.empty() && !roster.Has(RosterColumn::Nominal)) {
-        return "the roster has no column Номинал (Nominal): option --nominal is needed";
-    }
-    if (options.countText.empty() && !roster.Has(RosterColumn::Count)) {
-        return "the roster has no column Количество (Count): option --count is needed";
+    for (const TaskInputDefinition& input : kTaskInputs) {
+        if (input.reading != InputReading::FieldText || !options.task.Text(*input.field).empty()) continue;
+        if (roster.Has(input.input)) continue;
+        return "the roster has no column " + std::string(input.name) + " (" + std::string(input.englishName) +
+               "): option " + std::string(input.option) + " is needed";
     }
     return std::nullopt;
 }
@@ -199,7 +199,7 @@ int RunRosterAndReport(const CliOptions& options, const std::string& decimalSepa
         return kExitBadInput;
     }
     batch::BatchSettings settings;
-    settings.classFields = TaskFieldsOf(options);
+    settings.classFields = options.task;
     settings.decimalSeparator = decimalSeparator;
     settings.jobs = options.jobs;
     const std::filesystem::path folder = PathFromUtf8(*options.outDirectory);

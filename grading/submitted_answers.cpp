@@ -20,8 +20,7 @@ constexpr std::array<AnswerColumnNames, 3> kAnswerColumns = {{
     {"Дисперсия", "variance"},
 }};
 
-constexpr std::array<RosterColumn, 3> kNameColumns = {RosterColumn::Surname, RosterColumn::FirstName,
-                                                      RosterColumn::Patronymic};
+constexpr std::array<TaskInput, 3> kNameColumns = {TaskInput::Surname, TaskInput::FirstName, TaskInput::Patronymic};
 
 constexpr const char* kWhatTheHeaderNeeds =
     "нужны столбцы «Бракованные», «Среднее» и «Дисперсия» (или Defects, Mean, Variance) и «Фамилия», «Имя», "

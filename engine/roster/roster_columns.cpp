@@ -7,51 +7,47 @@
 namespace merivo {
 namespace {
 
-struct ColumnNames {
-    RosterColumn column;
-    std::string_view russian;  // as the header shows it
-    std::string_view english;  // in lower case
-};
+std::size_t IndexOf(TaskInput input) { return static_cast<std::size_t>(input); }
 
-constexpr std::array<ColumnNames, kRosterColumnCount> kColumns = {{
-    {RosterColumn::Surname, "Фамилия", "surname"},
-    {RosterColumn::FirstName, "Имя", "first name"},
-    {RosterColumn::Patronymic, "Отчество", "patronymic"},
-    {RosterColumn::Nominal, "Номинал", "nominal"},
-    {RosterColumn::Count, "Количество", "count"},
-    {RosterColumn::Upper, "Верхний допуск", "upper"},
-    {RosterColumn::Lower, "Нижний допуск", "lower"},
-    {RosterColumn::Defects, "Брак", "defects"},
-    {RosterColumn::Operation, "Операция", "operation"},
-}};
-
-constexpr std::size_t kRequiredColumns = 3;
-
-std::size_t IndexOf(RosterColumn column) { return static_cast<std::size_t>(column); }
+// "«Фамилия», «Имя» и «Отчество»", or the English names "Surname, First name, Patronymic".
+std::string RequiredColumnNames(bool english) {
+    std::vector<std::string> names;
+    for (const TaskInputDefinition& input : kTaskInputs) {
+        if (!RequiredInRoster(input)) continue;
+        names.push_back(english ? std::string(input.englishName) : "«" + std::string(input.name) + "»");
+    }
+    std::string text;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (k > 0) text += english ? ", " : k + 1 == names.size() ? " и " : ", ";
+        text += names[k];
+    }
+    return text;
+}
 
 void RequireNamesColumns(const ColumnPlaces& places) {
     std::string missing;
     int count = 0;
-    for (std::size_t k = 0; k < kRequiredColumns; ++k) {
-        if (places[k]) continue;
+    for (const TaskInputDefinition& input : kTaskInputs) {
+        if (!RequiredInRoster(input) || places[IndexOf(input.input)]) continue;
         if (count++ > 0) missing += ", ";
-        missing += "«" + std::string(kColumns[k].russian) + "»";
+        missing += "«" + std::string(input.name) + "»";
     }
     if (count == 0) return;
     throw RosterError(std::string("В заголовке списка нет ") +
                       (count == 1 ? "обязательного столбца " : "обязательных столбцов ") + missing +
-                      "; нужны столбцы «Фамилия», «Имя» и «Отчество» (или Surname, First name, Patronymic)");
+                      "; нужны столбцы " + RequiredColumnNames(false) + " (или " + RequiredColumnNames(true) + ")");
 }
 
 }  // namespace
 
-std::string_view RosterColumnName(RosterColumn column) { return kColumns[IndexOf(column)].russian; }
-
-std::optional<RosterColumn> RosterColumnNamed(std::string_view headerCell) {
+std::optional<TaskInput> RosterColumnNamed(std::string_view headerCell) {
     const std::string name = NormalizedColumnName(headerCell);
     if (name.empty()) return std::nullopt;
-    for (const ColumnNames& names : kColumns) {
-        if (name == names.english || name == NormalizedColumnName(names.russian)) return names.column;
+    for (const TaskInputDefinition& input : kTaskInputs) {
+        if (!InRoster(input)) continue;
+        if (name == NormalizedColumnName(input.englishName) || name == NormalizedColumnName(input.name)) {
+            return input.input;
+        }
     }
     return std::nullopt;
 }
@@ -65,7 +61,7 @@ std::optional<ColumnPlaces> HeaderColumns(const std::vector<std::string>& header
         namesAny = true;
         auto& place = places[IndexOf(*column)];
         if (place) {
-            throw RosterError("Столбец «" + std::string(RosterColumnName(*column)) +
+            throw RosterError("Столбец «" + std::string(DefinitionOf(*column).name) +
                               "» указан в заголовке списка дважды");
         }
         place = cell;
@@ -77,7 +73,10 @@ std::optional<ColumnPlaces> HeaderColumns(const std::vector<std::string>& header
 
 ColumnPlaces HeaderlessColumns() {
     ColumnPlaces places{};
-    for (std::size_t k = 0; k < kRequiredColumns; ++k) places[k] = k;
+    std::size_t next = 0;
+    for (const TaskInputDefinition& input : kTaskInputs) {
+        if (RequiredInRoster(input)) places[IndexOf(input.input)] = next++;
+    }
     return places;
 }
 

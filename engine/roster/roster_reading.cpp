@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <span>
+#include <stdexcept>
+#include <string>
 
 #include "engine/roster/roster_columns.h"
 #include "merivo/delimited_table.h"
@@ -47,23 +49,24 @@ std::vector<std::size_t> OtherColumnPlaces(const std::vector<std::string>& heade
 
 RosterRow RowOf(const DelimitedRecord& record, const ColumnPlaces& places,
                 const std::vector<std::size_t>& otherPlaces) {
-    const auto at = [&places](RosterColumn column) { return places[static_cast<std::size_t>(column)]; };
     const auto& cells = record.cells;
     RosterRow row;
     row.rowNumber = record.rowNumber;
-    row.surname = NameCell(cells, at(RosterColumn::Surname));
-    row.firstName = NameCell(cells, at(RosterColumn::FirstName));
-    row.patronymic = NameCell(cells, at(RosterColumn::Patronymic));
-    row.nominal = OptionalCell(cells, at(RosterColumn::Nominal));
-    row.count = OptionalCell(cells, at(RosterColumn::Count));
-    row.upperPercent = OptionalCell(cells, at(RosterColumn::Upper));
-    row.lowerPercent = OptionalCell(cells, at(RosterColumn::Lower));
-    row.defectPercent = OptionalCell(cells, at(RosterColumn::Defects));
-    row.operation = OptionalCell(cells, at(RosterColumn::Operation));
+    for (const TaskInputDefinition& input : kTaskInputs) {
+        if (!InRoster(input)) continue;
+        const std::optional<std::size_t>& place = places[static_cast<std::size_t>(input.input)];
+        if (RequiredInRoster(input)) row.Name(input.input) = NameCell(cells, place);
+        else row.Cell(input.input) = OptionalCell(cells, place);
+    }
     for (const std::size_t place : otherPlaces) {
         row.otherCells.emplace_back(place < cells.size() ? TrimBlanks(cells[place]) : std::string_view());
     }
     return row;
+}
+
+[[noreturn]] void NoSuchCell(TaskInput input) {
+    throw std::invalid_argument("a roster has no cell of the kind for input " +
+                                std::to_string(static_cast<int>(input)));
 }
 
 }  // namespace
@@ -77,8 +80,33 @@ std::string_view RosterEncodingName(RosterEncoding encoding) {
     return "?";
 }
 
-bool Roster::Has(RosterColumn column) const {
-    return std::find(columns.begin(), columns.end(), column) != columns.end();
+bool Roster::Has(TaskInput column) const { return std::find(columns.begin(), columns.end(), column) != columns.end(); }
+
+std::string& RosterRow::Name(TaskInput input) {
+    switch (input) {
+        case TaskInput::Surname: return surname;
+        case TaskInput::FirstName: return firstName;
+        case TaskInput::Patronymic: return patronymic;
+        default: NoSuchCell(input);
+    }
+}
+
+const std::string& RosterRow::Name(TaskInput input) const { return const_cast<RosterRow&>(*this).Name(input); }
+
+std::optional<std::string>& RosterRow::Cell(TaskInput input) {
+    switch (input) {
+        case TaskInput::Nominal: return nominal;
+        case TaskInput::UpperPercent: return upperPercent;
+        case TaskInput::LowerPercent: return lowerPercent;
+        case TaskInput::DefectPercent: return defectPercent;
+        case TaskInput::Count: return count;
+        case TaskInput::Operation: return operation;
+        default: NoSuchCell(input);
+    }
+}
+
+const std::optional<std::string>& RosterRow::Cell(TaskInput input) const {
+    return const_cast<RosterRow&>(*this).Cell(input);
 }
 
 Roster ParseRoster(std::string_view bytes) {
@@ -92,7 +120,7 @@ Roster ParseRoster(std::string_view bytes) {
     roster.hasHeader = header.has_value();
     const ColumnPlaces places = header.value_or(HeaderlessColumns());
     for (std::size_t k = 0; k < places.size(); ++k) {
-        if (places[k]) roster.columns.push_back(static_cast<RosterColumn>(k));
+        if (places[k]) roster.columns.push_back(static_cast<TaskInput>(k));
     }
     const auto students = records.begin() + (header ? 1 : 0);
     std::vector<std::size_t> otherPlaces;

@@ -1,25 +1,31 @@
-#include <array>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "engine/roster/delimited_text.h"
 #include "merivo/control_operation.h"
 #include "merivo/number_text.h"
 #include "merivo/roster.h"
-#include "merivo/window_text.h"
+#include "merivo/task_inputs.h"
 
 namespace merivo {
 namespace {
 
 // A cell that the window takes from a spin button or a radio button, which
-// hold only the whole numbers of their range.
-struct ChoiceCell {
-    const std::optional<std::string>& cell;
-    int minimum;
-    int maximum;
-    const char* message;
-};
+// hold only the whole numbers of their range: the number, or nothing.
+std::optional<int> ChoiceOf(const TaskInputDefinition& input, const std::string& cell) {
+    const auto value = TryReadWholeNumber(TrimBlanks(cell));
+    if (!value) return std::nullopt;
+    if (input.reading == InputReading::Percent) {
+        if (*value < kLeastPercent || *value > kGreatestPercent) return std::nullopt;
+        return *value;
+    }
+    if (!ControlOperationNumber::Of(*value)) return std::nullopt;
+    return *value;
+}
+
+bool IsChoice(const TaskInputDefinition& input) {
+    return input.reading == InputReading::Percent || input.reading == InputReading::Operation;
+}
 
 // Whether a name holds what no field of the window can: a tab, a line break
 // (LF, CR, NEL, the line and paragraph separators) or another control
@@ -42,47 +48,30 @@ bool HoldsWhatNoFieldCan(std::string_view name) {
 }  // namespace
 
 std::variant<TaskFields, std::string> StudentFields(const RosterRow& row, const TaskFields& classFields) {
-    const std::array<std::pair<const std::string*, const char*>, 3> names = {{
-        {&row.surname, MERIVO_WINDOW_TEXT("В ячейке «Фамилия» табуляция, перевод строки или другой управляющий "
-                                          "символ: в поле окна такую фамилию не ввести.")},
-        {&row.firstName, MERIVO_WINDOW_TEXT("В ячейке «Имя» табуляция, перевод строки или другой управляющий "
-                                            "символ: в поле окна такое имя не ввести.")},
-        {&row.patronymic, MERIVO_WINDOW_TEXT("В ячейке «Отчество» табуляция, перевод строки или другой управляющий "
-                                             "символ: в поле окна такое отчество не ввести.")},
-    }};
-    for (const auto& [name, message] : names) {
-        if (HoldsWhatNoFieldCan(*name)) return std::string(message);
+    for (const TaskInputDefinition& input : kTaskInputs) {
+        if (RequiredInRoster(input) && HoldsWhatNoFieldCan(row.Name(input.input))) return input.cellMessage;
     }
     TaskFields fields = classFields;
-    fields.surname = row.surname;
-    fields.firstName = row.firstName;
-    fields.patronymic = row.patronymic;
-    if (row.nominal) fields.nominal = *row.nominal;
-    if (row.count) fields.count = *row.count;
-
-    const std::array<ChoiceCell, 4> choices = {{
-        {row.upperPercent, 0, 100,
-         MERIVO_WINDOW_TEXT("Не корректно введена верхняя граница по ТЗ (нужно целое число от 0 до 100).")},
-        {row.lowerPercent, 0, 100,
-         MERIVO_WINDOW_TEXT("Не корректно введена нижняя граница по ТЗ (нужно целое число от 0 до 100).")},
-        {row.defectPercent, 0, 100,
-         MERIVO_WINDOW_TEXT("Не корректно введён процент брака (нужно целое число от 0 до 100).")},
-        {row.operation, ControlOperationNumber::First().Number(), ControlOperationNumber::Last().Number(),
-         kControlOperationCellMessage},
-    }};
-    std::array<int, 4> values = {};
-    for (std::size_t k = 0; k < choices.size(); ++k) {
-        if (!choices[k].cell) continue;
-        const auto value = TryReadWholeNumber(TrimBlanks(*choices[k].cell));
-        if (!value || *value < choices[k].minimum || *value > choices[k].maximum)
-            return std::string(choices[k].message);
-        values[k] = *value;
+    // The choices are read before any other cell is taken, so that the first
+    // that no button holds gives the message.
+    for (const TaskInputDefinition& input : kTaskInputs) {
+        if (!InRoster(input) || !IsChoice(input)) continue;
+        const std::optional<std::string>& cell = row.Cell(input.input);
+        if (!cell) continue;
+        const auto value = ChoiceOf(input, *cell);
+        if (!value) return std::string(input.cellMessage);
+        // The buttons show their value in plain digits, whatever the cell's form.
+        if (input.reading == InputReading::Percent) fields.Text(*input.field) = std::to_string(*value);
+        else fields.controlOperation = *ControlOperationNumber::Of(*value);
     }
-    // The buttons show their value in plain digits, whatever the cell's form.
-    if (row.upperPercent) fields.upperPercent = std::to_string(values[0]);
-    if (row.lowerPercent) fields.lowerPercent = std::to_string(values[1]);
-    if (row.defectPercent) fields.defectPercent = std::to_string(values[2]);
-    if (row.operation) fields.controlOperation = *ControlOperationNumber::Of(values[3]);
+    for (const TaskInputDefinition& input : kTaskInputs) {
+        if (!InRoster(input) || IsChoice(input)) continue;
+        if (RequiredInRoster(input)) {
+            fields.Text(*input.field) = row.Name(input.input);
+        } else if (const std::optional<std::string>& cell = row.Cell(input.input)) {
+            fields.Text(*input.field) = *cell;
+        }
+    }
     return fields;
 }
 

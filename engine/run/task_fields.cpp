@@ -1,10 +1,11 @@
 #include "merivo/task_fields.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace merivo {
 
-const std::string& TaskFields::Text(InputField field) const {
+std::string& TaskFields::Text(InputField field) {
     switch (field) {
         case InputField::Surname: return surname;
         case InputField::FirstName: return firstName;
@@ -18,18 +19,26 @@ const std::string& TaskFields::Text(InputField field) const {
     throw std::invalid_argument("unknown input field");
 }
 
+const std::string& TaskFields::Text(InputField field) const { return const_cast<TaskFields&>(*this).Text(field); }
+
+std::string TaskFields::InputText(TaskInput input) const {
+    const TaskInputDefinition& definition = DefinitionOf(input);
+    if (definition.field) return Text(*definition.field);
+    if (definition.reading == InputReading::Operation) return std::to_string(controlOperation.Number());
+    throw std::invalid_argument("the check box's input has no text");
+}
+
 TaskFields ReadTaskFields(const TaskView& view) {
     TaskFields fields;
-    fields.surname = view.FieldText(InputField::Surname);
-    fields.firstName = view.FieldText(InputField::FirstName);
-    fields.patronymic = view.FieldText(InputField::Patronymic);
-    fields.nominal = view.FieldText(InputField::NominalValue);
-    fields.limitsKnown = view.LimitsKnown();
-    fields.upperPercent = view.FieldText(InputField::UpperPercent);
-    fields.lowerPercent = view.FieldText(InputField::LowerPercent);
-    fields.defectPercent = view.FieldText(InputField::DefectPercent);
-    fields.count = view.FieldText(InputField::MeasurementCount);
-    fields.controlOperation = view.ControlOperation();
+    for (const TaskInputDefinition& input : kTaskInputs) {
+        if (input.field) {
+            fields.Text(*input.field) = view.FieldText(*input.field);
+        } else if (input.reading == InputReading::LimitsKnown) {
+            fields.limitsKnown = view.LimitsKnown();
+        } else if (input.reading == InputReading::Operation) {
+            fields.controlOperation = view.ControlOperation();
+        }
+    }
     return fields;
 }
 

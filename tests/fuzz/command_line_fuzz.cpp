@@ -40,7 +40,7 @@ std::vector<std::string> ArgumentsOf(std::string_view input) {
 // Runs that this target leaves out: too large a count, and writing files
 // into folders named by the input.
 bool IsLeftOut(const merivo::cli::CliOptions& options) {
-    const auto count = merivo::TryReadWholeNumber(options.countText);
+    const auto count = merivo::TryReadWholeNumber(options.task.count);
     return (count && *count > kMaxCount) || options.outDirectory.has_value();
 }
 
@@ -50,7 +50,7 @@ void CheckJsonReport(const std::string& report, int exitCode, const merivo::cli:
     const auto document = nlohmann::json::parse(report, nullptr, false);
     Require(!document.is_discarded(), "the JSON report is a valid JSON document", input);
     if (exitCode != merivo::cli::kExitSuccess) return;
-    const auto count = static_cast<std::size_t>(merivo::ReadWholeNumber(options.countText));
+    const auto count = static_cast<std::size_t>(merivo::ReadWholeNumber(options.task.count));
     Require(document["studied"].size() == count && document["settled"].size() == count,
             "after a successful run both lists hold the count of values", input);
 }

@@ -12,9 +12,6 @@
 namespace merivo::ui {
 namespace {
 
-// The names stand in every row from the start; the rest once the row is done.
-constexpr int kNameColumns = 4;
-
 // A word of the batch's or a message of the engine, in the window's language.
 QString WindowText(const std::string& text) {
     const QString batchWord = QCoreApplication::translate(batch::kTextContext, text.c_str());
@@ -73,7 +70,7 @@ int AnswerKeyModel::rowCount(const QModelIndex& parent) const {
 }
 
 int AnswerKeyModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(batch::kOtherColumnsStart + otherColumns_.size());
+    return parent.isValid() ? 0 : static_cast<int>(batch::AnswerKeyColumns(otherColumns_).size());
 }
 
 const QColor& AnswerKeyModel::FailedRowColour() {
@@ -83,17 +80,21 @@ const QColor& AnswerKeyModel::FailedRowColour() {
 
 QString AnswerKeyModel::CellText(std::size_t row, int column) const {
     const auto at = static_cast<std::size_t>(column);
-    // The roster's own cells stand from the start, as the names do.
-    if (!done_[row] && column >= kNameColumns && at < batch::kOtherColumnsStart) return QString();
+    const batch::AnswerKeyCellKind kind = batch::AnswerKeyColumns(otherColumns_).at(at).kind;
+    // The row, the names and the roster's own cells stand from the start; the
+    // rest once the row is done.
+    const bool knownAtStart = kind == batch::AnswerKeyCellKind::Known || kind == batch::AnswerKeyCellKind::RosterCell;
+    if (!done_[row] && !knownAtStart) return QString();
     const std::string cell = batch::AnswerKeyCells(answers_[row]).at(at);
-    // The words in the window's language; the files keep them as written.
-    if (at == batch::kLimitsKnownColumn || at == batch::kStatusColumn) return WindowText(cell);
-    // A limit is a single-precision value: the fifteen digits of its number
-    // text say more than it holds (3.29999995231628 for 3.3).
-    if (at == batch::kUpperLimitColumn || at == batch::kLowerLimitColumn) {
-        return QString::fromStdString(ShortestSingleText(cell, decimalSeparator_));
+    switch (kind) {
+        // The words in the window's language; the files keep them as written.
+        case batch::AnswerKeyCellKind::Word: return WindowText(cell);
+        // A limit is a single-precision value: the fifteen digits of its number
+        // text say more than it holds (3.29999995231628 for 3.3).
+        case batch::AnswerKeyCellKind::Limit:
+            return QString::fromStdString(ShortestSingleText(cell, decimalSeparator_));
+        default: return QString::fromStdString(cell);
     }
-    return QString::fromStdString(cell);
 }
 
 QVariant AnswerKeyModel::data(const QModelIndex& index, int role) const {
@@ -115,10 +116,9 @@ QVariant AnswerKeyModel::data(const QModelIndex& index, int role) const {
 QVariant AnswerKeyModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
     // The answer key's own column names in the window's language, the roster's as it has them.
-    const auto at = static_cast<std::size_t>(section);
-    if (at >= batch::kOtherColumnsStart)
-        return QString::fromStdString(otherColumns_.at(at - batch::kOtherColumnsStart));
-    return WindowText(batch::AnswerKeyColumns().at(at));
+    const batch::AnswerKeyColumn column = batch::AnswerKeyColumns(otherColumns_).at(static_cast<std::size_t>(section));
+    if (column.kind == batch::AnswerKeyCellKind::RosterCell) return QString::fromStdString(column.name);
+    return WindowText(column.name);
 }
 
 }  // namespace merivo::ui

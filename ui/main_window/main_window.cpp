@@ -39,6 +39,7 @@
 #include "merivo/roster.h"
 #include "merivo/start_defaults.h"
 #include "merivo/task_error.h"
+#include "merivo/task_inputs.h"
 #include "merivo/ui/common/number_locale.h"
 #include "merivo/ui/common/window_placement.h"
 #include "merivo/ui/main_window/generic_error_display.h"
@@ -130,7 +131,9 @@ QLabel* MakeListCaption(QWidget* parent, const char* name, const QString& captio
 UpDown* MakeUpDown(QLineEdit* field, QWidget* parent, const char* name) {
     field->setReadOnly(true);
     const QRect at = field->geometry();
-    return Place(new UpDown(field, parent), name, at.right() + 1, at.y(), 15, at.height());
+    auto* upDown = Place(new UpDown(field, parent), name, at.right() + 1, at.y(), 15, at.height());
+    upDown->SetRange(kLeastPercent, kGreatestPercent);
+    return upDown;
 }
 
 // The radio button of a control operation, one below the other in its group.
@@ -509,9 +512,11 @@ void TForm1::SetTabOrder() {
 }
 
 void TForm1::FormCreate() {
-    for (const InputField field : {InputField::Surname, InputField::FirstName, InputField::Patronymic,
-                                   InputField::NominalValue, InputField::MeasurementCount}) {
-        Field(field)->setText(StartText(field));
+    // The fields that no spin button fills.
+    for (const TaskInputDefinition& input : kTaskInputs) {
+        if (input.reading == InputReading::Name || input.reading == InputReading::FieldText) {
+            Field(*input.field)->setText(StartText(*input.field));
+        }
     }
     controlOperation_ = kStartControlOperation;
 }

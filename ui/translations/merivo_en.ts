@@ -139,21 +139,6 @@
         <source>Поле &lt;Отчество&gt; содержит символ %1, которого нет в кодировке Windows-1251</source>
         <translation>The field &lt;Patronymic&gt; holds the character %1, which the Windows-1251 encoding does not have</translation>
     </message>
-</context>
-<context>
-    <name>merivo::batch</name>
-    <message>
-        <source>да</source>
-        <translation>yes</translation>
-    </message>
-    <message>
-        <source>нет</source>
-        <translation>no</translation>
-    </message>
-    <message>
-        <source>Строка</source>
-        <translation>Row</translation>
-    </message>
     <message>
         <source>Фамилия</source>
         <translation>Surname</translation>
@@ -165,14 +150,6 @@
     <message>
         <source>Отчество</source>
         <translation>Patronymic</translation>
-    </message>
-    <message>
-        <source>Папка</source>
-        <translation>Folder</translation>
-    </message>
-    <message>
-        <source>Зерно</source>
-        <translation>Seed</translation>
     </message>
     <message>
         <source>Номинал</source>
@@ -201,6 +178,29 @@
     <message>
         <source>Операция</source>
         <translation>Operation</translation>
+    </message>
+</context>
+<context>
+    <name>merivo::batch</name>
+    <message>
+        <source>да</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>Строка</source>
+        <translation>Row</translation>
+    </message>
+    <message>
+        <source>Папка</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>Зерно</source>
+        <translation>Seed</translation>
     </message>
     <message>
         <source>Верхняя граница</source>

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "merivo/task_fields.h"
+#include "merivo/task_inputs.h"
 
 namespace merivo {
 
@@ -27,26 +28,10 @@ enum class RosterEncoding {
 // "UTF-8", "UTF-8 с BOM", "Windows-1251".
 std::string_view RosterEncodingName(RosterEncoding encoding);
 
-// The columns a roster's header can name; the first three are required.
-enum class RosterColumn {
-    Surname,
-    FirstName,
-    Patronymic,
-    Nominal,
-    Count,
-    Upper,
-    Lower,
-    Defects,
-    Operation,
-};
-
-// The column's name in the roster's header, in Russian: "Фамилия", ...
-std::string_view RosterColumnName(RosterColumn column);
-
-// The column a header cell names, in Russian or English, in any case, with
-// blanks around it and between its words not counted (NormalizedColumnName);
-// nothing for a cell that names no column.
-std::optional<RosterColumn> RosterColumnNamed(std::string_view headerCell);
+// The input whose column a header cell names, in Russian or English, in any
+// case, with blanks around it and between its words not counted
+// (NormalizedColumnName); nothing for a cell that names no input's column.
+std::optional<TaskInput> RosterColumnNamed(std::string_view headerCell);
 
 // One student's row. The texts are UTF-8, exactly as the cells hold them; an
 // optional cell that is empty (or holds only blanks) is absent and takes the
@@ -67,6 +52,13 @@ struct RosterRow {
     // The row's cells under the roster's other columns (Roster::otherColumns),
     // the blanks around them removed; empty where the row has no such cell.
     std::vector<std::string> otherCells;
+
+    // The cell of a name (the inputs a roster must have), and of any other
+    // input a roster can have a column for.
+    std::string& Name(TaskInput input);
+    const std::string& Name(TaskInput input) const;
+    std::optional<std::string>& Cell(TaskInput input);
+    const std::optional<std::string>& Cell(TaskInput input) const;
 };
 
 // The identifiers by which a course platform's grade book knows a student.
@@ -90,7 +82,7 @@ struct Roster {
     RosterEncoding encoding = RosterEncoding::Utf8;
     char separator = ';';  // ';', ',' or '\t'
     bool hasHeader = true;
-    std::vector<RosterColumn> columns;  // the columns the roster has, in the order of RosterColumn
+    std::vector<TaskInput> columns;  // the inputs the roster has a column for, in the table's order
     // The header cells (without the blanks around them) of the columns that
     // are none of the task's, in the file's order: e-mail addresses, ID
     // numbers, groups, whatever the class's list holds besides. A column with
@@ -99,7 +91,7 @@ struct Roster {
     std::vector<std::string> otherColumns;
     std::vector<RosterRow> rows;  // at least one
 
-    bool Has(RosterColumn column) const;
+    bool Has(TaskInput column) const;
 };
 
 // A roster that cannot be read as a whole; the message says why, in Russian.

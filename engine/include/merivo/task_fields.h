@@ -4,6 +4,7 @@
 #include <string>
 
 #include "merivo/task.h"
+#include "merivo/task_inputs.h"
 
 namespace merivo {
 
@@ -23,6 +24,10 @@ struct TaskFields {
     ControlOperationNumber controlOperation = ControlOperationNumber::First();
 
     const std::string& Text(InputField field) const;
+    std::string& Text(InputField field);
+    // The input as a text: an edit field's, or the control operation's
+    // number. The check box has none.
+    std::string InputText(TaskInput input) const;
 };
 
 // What the view's fields hold now, read through the operations a run reads

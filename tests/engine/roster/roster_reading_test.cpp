@@ -120,7 +120,7 @@ TEST(ParseRoster, HeaderNamesInAnyLanguageCaseAndOrder) {
     EXPECT_EQ(row.defectPercent, "3");
     EXPECT_EQ(row.operation, "4");
     EXPECT_EQ(roster.columns.size(), 9u);
-    EXPECT_TRUE(roster.Has(RosterColumn::Defects));
+    EXPECT_TRUE(roster.Has(TaskInput::DefectPercent));
 }
 
 TEST(ParseRoster, WithoutHeaderTheColumnsAreTheThreeNames) {
@@ -129,8 +129,8 @@ TEST(ParseRoster, WithoutHeaderTheColumnsAreTheThreeNames) {
     EXPECT_EQ(Names(roster), (std::vector<std::string>{"1:Заданов|Варлам|Ипатович", "2:Smith|John|"}));
     EXPECT_FALSE(roster.rows[0].nominal.has_value());
     EXPECT_EQ(roster.columns,
-              (std::vector<RosterColumn>{RosterColumn::Surname, RosterColumn::FirstName, RosterColumn::Patronymic}));
-    EXPECT_FALSE(roster.Has(RosterColumn::Nominal));
+              (std::vector<TaskInput>{TaskInput::Surname, TaskInput::FirstName, TaskInput::Patronymic}));
+    EXPECT_FALSE(roster.Has(TaskInput::Nominal));
 }
 
 TEST(ParseRoster, CellsAreKeptAsTheyAreAndEmptyOptionalCellsAreAbsent) {

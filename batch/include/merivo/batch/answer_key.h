@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "merivo/task_inputs.h"
 #include "merivo/window_text.h"
 
 namespace merivo::batch {
@@ -46,6 +47,11 @@ struct StudentAnswer {
 
     bool Ok() const { return status == kStatusOk; }
     bool Cancelled() const { return status == kCancelledStatus; }
+
+    // The text of an input, as the row gave it or as its run read it; the
+    // check box's input is limitsKnown.
+    std::string& Input(TaskInput input);
+    const std::string& Input(TaskInput input) const;
 };
 
 // A class's answer key: what every row of its roster got, and the columns the
@@ -62,20 +68,30 @@ struct AnswerKey {
     std::string IdentifierOf(const StudentAnswer& answer) const;
 };
 
-// The names of the answer key's columns, in its order, the roster's other
-// columns last, and an answer's cells under them as the CSV holds them. The
-// window shows the names, the words "да" and "нет" and the statuses in its
-// language (kTextContext for the batch's own words, the engine's context for
-// its messages); the roster's columns and cells it shows as they are.
-std::vector<std::string> AnswerKeyColumns(const std::vector<std::string>& otherColumns = {});
-// The columns whose cells are words rather than names or figures.
-inline constexpr std::size_t kLimitsKnownColumn = 7;
-// The columns of the two limits, single-precision values written as number texts.
-inline constexpr std::size_t kUpperLimitColumn = 13;
-inline constexpr std::size_t kLowerLimitColumn = 14;
-inline constexpr std::size_t kStatusColumn = 18;
-// The first of the roster's other columns.
-inline constexpr std::size_t kOtherColumnsStart = 19;
+// What the cells of an answer key's column are.
+enum class AnswerKeyCellKind {
+    Known,       // the row or a name: known before the row's run
+    Text,        // a setting or a figure as the run wrote it
+    Word,        // "да", "нет" or a status, which the window shows in its language
+    Limit,       // a tolerance limit: a single-precision value written as a number text
+    RosterCell,  // a cell of the roster's other columns, as the roster has it
+};
+
+struct AnswerKeyColumn {
+    // Its header: the task's columns a fixed text (MERIVO_WINDOW_TEXT), the
+    // roster's other columns as the roster names them.
+    std::string name;
+    std::string_view key;  // in the JSON; empty for the roster's other columns
+    AnswerKeyCellKind kind;
+};
+
+// The answer key's columns, in its order: the row, the names, the folder and
+// the seed, the other inputs, the figures, the status, and the roster's other
+// columns last; and an answer's cells under them as the CSV holds them. The
+// window shows the task's column names and the words in its language
+// (kTextContext for the batch's own words, the engine's context for its texts
+// and messages), the roster's columns and cells as they are.
+std::vector<AnswerKeyColumn> AnswerKeyColumns(const std::vector<std::string>& otherColumns = {});
 std::vector<std::string> AnswerKeyCells(const StudentAnswer& answer);
 
 // The answer key for spreadsheet programs: UTF-8 with a byte-order mark, a
