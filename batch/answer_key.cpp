@@ -166,6 +166,13 @@ std::string AnswersCsv(const AnswerKey& key) {
     return csv;
 }
 
+std::vector<std::string> AnswerKeyFileNames() {
+    std::vector<std::string> names;
+    names.reserve(kAnswerKeyFiles.size());
+    for (const AnswerKeyFile& file : kAnswerKeyFiles) names.emplace_back(file.name);
+    return names;
+}
+
 std::string AnswersJson(const AnswerKey& key) {
     Json students = Json::array();
     for (const StudentAnswer& answer : key.answers) students.push_back(JsonOf(answer, key));

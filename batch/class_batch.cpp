@@ -35,7 +35,11 @@ RunOptions StudentRun(SharedSampleFactors* sharedFactors) {
 }
 
 // The names a student's folder never takes.
-const std::vector<std::string> kClassFolderFiles = {kAnswersCsvName, kAnswersJsonName, kRewriteMarkerName};
+std::vector<std::string> ClassFolderFiles() {
+    std::vector<std::string> names = AnswerKeyFileNames();
+    names.emplace_back(kRewriteMarkerName);
+    return names;
+}
 
 // What a student's run takes at most, measured: about 80 bytes a measurement
 // at its peak (the settled and studied series, their texts, the chart's
@@ -93,10 +97,11 @@ void TakeFigures(StudentAnswer& answer, const RunRecord& record) {
 }
 
 void WriteAnswerKey(const output::Folder& folder, const AnswerKey& key) {
-    for (const char* name : {kAnswersCsvName, kAnswersJsonName}) output::RemoveLeftoverTemporaryFiles(folder, name);
+    for (const AnswerKeyFile& file : kAnswerKeyFiles)
+        output::RemoveLeftoverTemporaryFiles(folder, std::string(file.name));
     output::AtomicFileGroup files;
-    files.Add(folder, kAnswersCsvName).Write(AnswersCsv(key));
-    files.Add(folder, kAnswersJsonName).Write(AnswersJson(key));
+    for (const AnswerKeyFile& file : kAnswerKeyFiles)
+        files.Add(folder, std::string(file.name)).Write(file.contents(key));
     files.Commit();
 }
 
@@ -122,7 +127,7 @@ public:
           settings_(settings),
           observer_(observer),
           cancel_(cancel),
-          folders_(StudentFolderNames(roster.rows, kClassFolderFiles)),
+          folders_(StudentFolderNames(roster.rows, ClassFolderFiles())),
           answers_(roster.rows.size()),
           finished_(roster.rows.size(), false),
           computing_(ComputingAtOnce()),
@@ -375,7 +380,7 @@ private:
 
 bool HoldsEarlierTasks(const std::filesystem::path& outputFolder) {
     std::error_code error;
-    for (const std::string& name : kClassFolderFiles) {
+    for (const std::string& name : ClassFolderFiles()) {
         if (std::filesystem::is_regular_file(outputFolder / name, error)) return true;
     }
     return false;

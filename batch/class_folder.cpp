@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "merivo/batch/answer_key.h"
 #include "merivo/batch/saved_list.h"
 #include "merivo/output/atomic_files.h"
 
@@ -52,7 +53,7 @@ void CollectFolders(const output::Folder& folder, const std::string& fileName, c
 
 std::vector<std::string> EarlierStudentFolders(const output::Folder& folder) {
     std::set<std::string> folders;
-    CollectFolders(folder, kAnswersJsonName, "students", folders);
+    CollectFolders(folder, kAnswersJsonFile, "students", folders);
     CollectFolders(folder, kRewriteMarkerName, "folders", folders);
     return {folders.begin(), folders.end()};
 }
@@ -69,8 +70,7 @@ void WriteRewriteMarker(const output::Folder& folder, const std::vector<std::str
 }
 
 void RemoveAnswerKey(const output::Folder& folder) {
-    folder.RemoveFile(kAnswersCsvName);
-    folder.RemoveFile(kAnswersJsonName);
+    for (const AnswerKeyFile& file : kAnswerKeyFiles) folder.RemoveFile(std::string(file.name));
     folder.Sync();
 }
 
@@ -83,7 +83,7 @@ ListsRemoval RemoveStudentLists(const output::Folder& folder, const std::string&
     {
         const auto student = folder.ExistingChild(name);
         if (!student) return ListsRemoval::NothingThere;
-        for (const char* list : {kStudiedListName, kSettledListName}) {
+        for (const char* list : kSavedListNames) {
             student->RemoveFile(list);
             output::RemoveLeftoverTemporaryFiles(*student, list);
         }

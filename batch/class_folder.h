@@ -11,8 +11,6 @@
 
 namespace merivo::batch {
 
-inline constexpr char kAnswersCsvName[] = "answers.csv";
-inline constexpr char kAnswersJsonName[] = "answers.json";
 // While it is there, the folder has no answer key: a batch is writing it, or
 // one was stopped before it wrote its key. It names every student's folder
 // that may hold lists no key describes.

@@ -38,7 +38,7 @@ void WriteList(output::AtomicFileGroup::File& file, const LineTexts& lines) {
 }  // namespace
 
 std::unique_ptr<output::AtomicFileGroup> WriteSavedListFiles(const output::Folder& folder, const RunRecord& record) {
-    for (const char* name : {kStudiedListName, kSettledListName}) output::RemoveLeftoverTemporaryFiles(folder, name);
+    for (const char* name : kSavedListNames) output::RemoveLeftoverTemporaryFiles(folder, name);
     auto files = std::make_unique<output::AtomicFileGroup>();
     WriteList(files->Add(folder, kStudiedListName), record.studied);
     WriteList(files->Add(folder, kSettledListName), record.settled);

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "chart_file_output.h"
+#include "merivo/batch/answer_key.h"
+#include "merivo/batch/saved_list.h"
 #include "merivo/batch/window_defaults_call.h"
 #include "merivo/number_text.h"
 #include "merivo/task_inputs.h"
@@ -59,6 +61,87 @@ constexpr const char* kOptionsHelpBeforeOperation =
     "  --upper PCT, --lower PCT  Tolerance limits in percent, both or neither: decimal digits, 0 to 100\n"
     "  --default-limits          The limits are not known: 20 percent on both sides\n"
     "  --defects PCT             Percentage of defective measurements: decimal digits, 0 to 100 (default 0)\n";
+// The help's width: an option's text starts in this column and its lines end
+// before the other.
+constexpr std::size_t kHelpIndent = 28;
+constexpr std::size_t kHelpWidth = 105;
+
+std::size_t CharactersIn(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// An option's help: its name, then the text broken between words into lines
+// that begin in the text's column.
+std::string OptionHelp(std::string_view option, std::string_view text) {
+    std::string help = "  " + std::string(option);
+    std::size_t column = CharactersIn(help);
+    const auto newLine = [&] {
+        help += "\n" + std::string(kHelpIndent, ' ');
+        column = kHelpIndent;
+    };
+    if (column + 1 > kHelpIndent) newLine();
+    help.append(kHelpIndent - column, ' ');
+    column = kHelpIndent;
+    bool lineEmpty = true;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(start, end - start);
+        if (!lineEmpty && column + 1 + CharactersIn(word) >= kHelpWidth) {
+            newLine();
+            lineEmpty = true;
+        }
+        if (!lineEmpty) {
+            help += ' ';
+            ++column;
+        }
+        help += word;
+        column += CharactersIn(word);
+        lineEmpty = false;
+        start = end + 1;
+    }
+    return help + "\n";
+}
+
+// The roster's columns, from the table: "Фамилия/Surname, ... and optionally Номинал/Nominal, ...".
+std::string RosterColumnsHelp() {
+    std::string required, optional;
+    for (const TaskInputDefinition& input : kTaskInputs) {
+        if (!InRoster(input)) continue;
+        std::string& list = RequiredInRoster(input) ? required : optional;
+        if (!list.empty()) list += ", ";
+        list += std::string(input.name) + "/" + std::string(input.englishName);
+    }
+    return required + " and optionally " + optional;
+}
+
+// "studied.txt and settled.txt", the folder before each name.
+template <typename Names>
+std::string FilesHelp(const Names& names, const std::string& folder) {
+    std::string help;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (k > 0) help += k + 1 == names.size() ? " and " : ", ";
+        help += folder + std::string(names[k]);
+    }
+    return help;
+}
+
+std::string OutHelp() {
+    return OptionHelp("--out DIR",
+                      "Write " + FilesHelp(batch::kSavedListNames, "") + " into this folder, each whole or not at all");
+}
+
+std::string RosterHelp() {
+    return OptionHelp("--roster FILE",
+                      "A class at once: each row of the roster (CSV or text as spreadsheet programs save it: UTF-8 or "
+                      "Windows-1251, separated by ';', ',' or tabs, a header naming " +
+                          RosterColumnsHelp() + ") into " + FilesHelp(batch::kSavedListNames, "DIR/<full name>/") +
+                          ", then " + FilesHelp(batch::AnswerKeyFileNames(), "DIR/") +
+                          "; needs --out; the task options are the class's settings for empty cells");
+}
+
 // Each operation with the order it gives the studied series.
 std::string OperationHelp() {
     std::string help = "  --operation DIGIT         Control operation, one digit from " + OperationNumbers(" to ") +
@@ -75,8 +158,8 @@ std::string OperationHelp() {
 constexpr const char* kOptionsHelpAfterOperation =
     "  --decimal-separator C     One character that Windows-1251 holds, not a digit, +, -, E, e, a blank\n"
     "                            or a control character (default: the locale's)\n"
-    "  --json                    Print one JSON object\n"
-    "  --out DIR                 Write studied.txt and settled.txt into this folder, each whole or not at all\n"
+    "  --json                    Print one JSON object\n";
+constexpr const char* kOptionsHelpAfterOut =
     "  --pool on-demand|whole|whole-serial\n"
     "                            How the samples are computed, all with the same output: on-demand (only\n"
     "                            those the selection reads, the default), whole (the whole pool first, on\n"
@@ -95,14 +178,8 @@ constexpr const char* kOptionsHelpAfterOperation =
     "                            The run rules of the analysis and of the chart's marks: all eight Nelson\n"
     "                            rules (the default) or the four Western Electric rules\n"
     "  --window-defaults         Instead of the input options: the task a new window starts with, the limits\n"
-    "                            raised from 0 to 1 so that the input checks pass\n"
-    "  --roster FILE             A class at once: each row of the roster (CSV or text as spreadsheet\n"
-    "                            programs save it: UTF-8 or Windows-1251, separated by ';', ',' or tabs, a\n"
-    "                            header naming Фамилия/Surname, Имя/First name, Отчество/Patronymic and\n"
-    "                            optionally Номинал/Nominal, Количество/Count, Верхний допуск/Upper, Нижний\n"
-    "                            допуск/Lower, Брак/Defects, Операция/Operation) into DIR/<full name>/\n"
-    "                            studied.txt and settled.txt, then DIR/answers.csv and DIR/answers.json;\n"
-    "                            needs --out; the task options are the class's settings for empty cells\n"
+    "                            raised from 0 to 1 so that the input checks pass\n";
+constexpr const char* kOptionsHelpAfterRoster =
     "  --jobs N                  With --roster: students computed at once (default: one per usable CPU,\n"
     "                            fewer when their measurements would not fit into the memory left)\n"
     "  --replace                 With --roster: replace the tasks of an earlier batch in DIR without asking\n"
@@ -600,7 +677,8 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
     const GivenOptions& given = std::get<GivenOptions>(words);
     if (given.help)
         return CliExit{0, std::string(kDescription) + "\n\n" + Usage() + "\n\n" + kOptionsHelpBeforeOperation +
-                              OperationHelp() + kOptionsHelpAfterOperation};
+                              OperationHelp() + kOptionsHelpAfterOperation + OutHelp() + kOptionsHelpAfterOut +
+                              RosterHelp() + kOptionsHelpAfterRoster};
     if (given.version) return CliExit{0, VersionText() + "\n"};
     return CheckedOptions(given);
 }

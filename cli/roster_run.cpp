@@ -109,8 +109,11 @@ void WriteFolderList(std::ostream& out, const char* caption, const std::vector<s
 
 void WriteKeyLine(std::ostream& out, const batch::BatchResult& result, const std::filesystem::path& folder) {
     if (result.keyWritten) {
-        out << "Ключ ответов: " << Utf8Text(folder / "answers.csv") << ", " << Utf8Text(folder / "answers.json")
-            << "\n";
+        out << "Ключ ответов: ";
+        for (std::size_t k = 0; k < batch::kAnswerKeyFiles.size(); ++k) {
+            out << (k > 0 ? ", " : "") << Utf8Text(folder / PathFromUtf8(std::string(batch::kAnswerKeyFiles[k].name)));
+        }
+        out << "\n";
     }
     if (result.keyError) {
         out << (result.keyWritten ? "Ошибка после ключа ответов: " : "Ключ ответов не записан: ") << *result.keyError

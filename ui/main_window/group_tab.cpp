@@ -20,6 +20,7 @@
 #include "batch_job.h"
 #include "class_settings.h"
 #include "grading_panel.h"
+#include "merivo/batch/answer_key.h"
 #include "merivo/roster.h"
 #include "merivo/task.h"
 #include "merivo/task_fields.h"
@@ -72,6 +73,19 @@ QString BlankEndsWarning(const Roster& roster) {
 }
 
 std::filesystem::path FileSystemPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
+
+// The answer key's files as a sentence names them: "answers.csv и answers.json".
+QString AnswerKeyFileList() {
+    QStringList names;
+    for (const batch::AnswerKeyFile& file : batch::kAnswerKeyFiles) {
+        names << QString::fromUtf8(file.name.data(), static_cast<qsizetype>(file.name.size()));
+    }
+    QString list = names.value(0);
+    for (qsizetype k = 1; k < names.size(); ++k) {
+        list = (k + 1 == names.size() ? GroupTab::tr("%1 и %2") : GroupTab::tr("%1, %2")).arg(list, names[k]);
+    }
+    return list;
+}
 
 }  // namespace
 
@@ -323,20 +337,20 @@ void GroupTab::OnFinished(const batch::BatchResult& result) {
     }
     if (!failed.empty()) text += QLatin1Char(' ') + tr("Строки с ошибками: %1.").arg(RowNumbers::Text(failed));
     if (!result.removedFolders.empty()) {
-        text += QLatin1Char(' ') +
-                tr("Удалены папки прежних студентов: %1.").arg(RowNumbers::Names(result.removedFolders));
+        text +=
+            QLatin1Char(' ') + tr("Удалены папки прежних студентов: %1.").arg(RowNumbers::Names(result.removedFolders));
     }
     if (!result.keptFolders.empty()) {
-        text += QLatin1Char(' ') +
-                tr("Из папок прежних студентов удалены списки, другие файлы оставлены: %1.")
-                    .arg(RowNumbers::Names(result.keptFolders));
+        text += QLatin1Char(' ') + tr("Из папок прежних студентов удалены списки, другие файлы оставлены: %1.")
+                                       .arg(RowNumbers::Names(result.keptFolders));
     }
     for (const batch::StaleFolder& stale : result.staleFolders) {
         text += QLatin1Char(' ') + tr("Прежние списки в папке «%1» не удалены (%2): их не описывает ключ ответов.")
                                        .arg(QString::fromStdString(stale.folder), QString::fromStdString(stale.reason));
     }
     if (result.keyWritten) {
-        text += QLatin1Char(' ') + tr("Ключ ответов: answers.csv и answers.json.") + QLatin1Char(' ') + identifierText_;
+        text +=
+            QLatin1Char(' ') + tr("Ключ ответов: %1.").arg(AnswerKeyFileList()) + QLatin1Char(' ') + identifierText_;
     }
     if (result.keyError) {
         text += QLatin1Char(' ') + tr("Ключ ответов не записан: %1").arg(QString::fromStdString(*result.keyError));

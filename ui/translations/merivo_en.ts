@@ -532,10 +532,6 @@
         <translation>Rows with errors: %1.</translation>
     </message>
     <message>
-        <source>Ключ ответов: answers.csv и answers.json.</source>
-        <translation>Answer key: answers.csv and answers.json.</translation>
-    </message>
-    <message>
         <source>Задания не созданы: %1</source>
         <translation>The tasks were not made: %1</translation>
     </message>
@@ -586,6 +582,18 @@
     <message>
         <source>В папку «%1» сейчас пишет другой запуск Merivo (окно или merivo-cli). Дождитесь, пока он закончит, или выберите другую папку.</source>
         <translation>Another run of Merivo (a window or merivo-cli) is writing into the folder “%1” now. Wait until it has finished, or choose another folder.</translation>
+    </message>
+    <message>
+        <source>%1 и %2</source>
+        <translation>%1 and %2</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>Ключ ответов: %1.</source>
+        <translation>Answer key: %1.</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -119,8 +120,23 @@ public:
 // decimal separator is empty: not known. Throws AnswerKeyError.
 AnswerKey ParseAnswersJson(std::string_view json);
 
-// The name of the answer key's JSON in a batch's folder.
+// The name of the answer key's JSON in a batch's folder, which a key is read back from.
 inline constexpr char kAnswersJsonFile[] = "answers.json";
+
+// One file of the answer key, beside the students' folders: its name and
+// what it holds for the key.
+struct AnswerKeyFile {
+    std::string_view name;
+    std::string (*contents)(const AnswerKey& key);
+};
+
+// The answer key's files, in the order the batch writes them and its reports name them.
+inline constexpr std::array<AnswerKeyFile, 2> kAnswerKeyFiles = {{
+    {"answers.csv", &AnswersCsv},
+    {kAnswersJsonFile, &AnswersJson},
+}};
+// Their names, which no student's folder may take.
+std::vector<std::string> AnswerKeyFileNames();
 
 // Reads the answer key that a batch wrote into the folder (its answers.json).
 // Throws AnswerKeyError when the folder has none or it cannot be read.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <memory>
 
@@ -11,6 +12,8 @@ namespace merivo::batch {
 
 inline constexpr char kStudiedListName[] = "studied.txt";
 inline constexpr char kSettledListName[] = "settled.txt";
+// Both, in the order the lists are written and named.
+inline constexpr std::array<const char*, 2> kSavedListNames = {kStudiedListName, kSettledListName};
 
 // The run's two lists as files of the folder, studied.txt and settled.txt,
 // each as the window's "Сохранить" writes a list that a run filled: every
