@@ -46,6 +46,7 @@ WindowDefaultsCall RunnableWindowDefaultsCall() {
 const std::vector<std::string>& WindowDefaultsInputOptions() {
     static const std::vector<std::string> options = [] {
         std::vector<std::string> all;
+        all.reserve(kTaskInputs.size());
         for (const TaskInputDefinition& input : kTaskInputs) all.emplace_back(input.option);
         return all;
     }();

@@ -36,6 +36,7 @@ inline ChildRun RunChild(const std::string& program, const std::vector<std::stri
     std::vector<std::string> all = {MERIVO_MEASURED_CHILD, resultFile, program};
     all.insert(all.end(), words.begin(), words.end());
     std::vector<char*> argv;
+    argv.reserve(all.size() + 1);
     for (std::string& word : all) argv.push_back(word.data());
     argv.push_back(nullptr);
 

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     }
     for (std::thread& worker : workers) worker.join();
     std::printf("%llu floats and %llu doubles compared with two separators, %llu texts different\n",
-                static_cast<unsigned long long>(last - first + 1), static_cast<unsigned long long>(doubles),
+                static_cast<unsigned long long>(last) - first + 1, static_cast<unsigned long long>(doubles),
                 static_cast<unsigned long long>(differences.load()));
     return differences.load() == 0 ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "roster_run.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <istream>
@@ -22,7 +23,7 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 
 // "0:07", "12:34", "1:02:03".
 std::string Duration(double seconds) {
-    const auto total = static_cast<long long>(seconds + 0.5);
+    const long long total = std::llround(seconds);
     char text[32];
     if (total >= 3600) {
         std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60, total % 60);

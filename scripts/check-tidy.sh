@@ -26,7 +26,8 @@ run-clang-tidy -p "$build" -j "$(nproc)" -quiet "$MERIVO_ROOT/($folders)/" >"$lo
 # run-clang-tidy ends with 0 even where a file's check failed to start, so
 # the log is read too.
 if [ "$status" -ne 0 ] || grep -qE '(warning|error):' "$log"; then
-    grep -E -A3 '(warning|error):' "$log" | head -n 200 >&2
+    # Every report once (a header's comes with each source that includes it).
+    sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -E '(warning|error):' | sort -u >&2
     echo "check-tidy: clang-tidy reports the places above" >&2
     exit 1
 fi

@@ -27,6 +27,7 @@ TEST_P(PlacesTest, HoldsNoMoreThanItsPlacesAndLetsEveryoneThrough) {
     std::atomic<int> mostHolding{0};
     std::atomic<int> turnsTaken{0};
     std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(crowd.threads));
     for (int t = 0; t < crowd.threads; ++t) {
         threads.emplace_back([&] {
             for (int k = 0; k < crowd.turnsEach; ++k) {

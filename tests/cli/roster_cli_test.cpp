@@ -163,7 +163,8 @@ std::map<std::string, std::string> RowSettings(const Row& row) {
 std::vector<std::string> SingleRunOptions(const Row& row) {
     std::vector<std::string> options = {"--surname=" + row.surname, "--first-name=" + row.firstName,
                                         "--patronymic=" + row.patronymic};
-    for (const auto& [option, value] : RowSettings(row)) options.push_back(option + "=" + value);
+    for (const auto& [option, value] : RowSettings(row))
+        options.push_back(std::string(option).append("=").append(value));
     options.insert(options.end(), {"--decimal-separator", ",", "--json"});
     return options;
 }
@@ -204,26 +205,26 @@ std::vector<std::vector<std::string>> CsvRows(const std::string& bytes, char sep
 
 // The answer key's columns, in the order of the CSV file.
 enum KeyColumn {
-    kRowColumn,
-    kSurnameColumn,
-    kFirstNameColumn,
-    kPatronymicColumn,
-    kFolderColumn,
-    kSeedColumn,
-    kNominalColumn,
-    kLimitsKnownColumn,
-    kUpperPercentColumn,
-    kLowerPercentColumn,
-    kDefectPercentColumn,
-    kCountColumn,
-    kOperationColumn,
-    kUpperLimitColumn,
-    kLowerLimitColumn,
-    kDefectCountColumn,
-    kMeanColumn,
-    kVarianceColumn,
-    kStatusColumn,
-    kKeyColumns
+    RowColumn,
+    SurnameColumn,
+    FirstNameColumn,
+    PatronymicColumn,
+    FolderColumn,
+    SeedColumn,
+    NominalColumn,
+    LimitsKnownColumn,
+    UpperPercentColumn,
+    LowerPercentColumn,
+    DefectPercentColumn,
+    CountColumn,
+    OperationColumn,
+    UpperLimitColumn,
+    LowerLimitColumn,
+    DefectCountColumn,
+    MeanColumn,
+    VarianceColumn,
+    StatusColumn,
+    KeyColumnCount
 };
 
 // A folder in memory where there is one: a batch syncs every file it
@@ -267,8 +268,8 @@ TEST_F(RosterCliTest, EachStudentGetsTheFilesAndFiguresOfASingleRun) {
     // The decimal separator is a comma, so the spreadsheet's cells are split by ';'.
     const auto csv = CsvRows(ReadBytes(folder_ / "class" / "answers.csv"), ';');
     ASSERT_EQ(csv.size(), kRoster.size() + 1);
-    EXPECT_EQ(csv[0].at(kSeedColumn), "Зерно");
-    EXPECT_EQ(csv[0].at(kStatusColumn), "Статус");
+    EXPECT_EQ(csv[0].at(SeedColumn), "Зерно");
+    EXPECT_EQ(csv[0].at(StatusColumn), "Статус");
 
     for (std::size_t k = 0; k < kRoster.size(); ++k) {
         const Row& row = kRoster[k];
@@ -277,26 +278,26 @@ TEST_F(RosterCliTest, EachStudentGetsTheFilesAndFiguresOfASingleRun) {
         SCOPED_TRACE(std::to_string(k + 2) + " " + row.surname + " " + row.firstName + " " + row.patronymic);
         EXPECT_EQ(answer.at("row"), k + 2);
         EXPECT_EQ(answer.at("surname"), row.surname);
-        ASSERT_EQ(cells.size(), std::size_t{kKeyColumns});
-        EXPECT_EQ(cells[kRowColumn], std::to_string(k + 2));
-        EXPECT_EQ(std::vector<std::string>(cells.begin() + kSurnameColumn, cells.begin() + kFolderColumn),
+        ASSERT_EQ(cells.size(), std::size_t{KeyColumnCount});
+        EXPECT_EQ(cells[RowColumn], std::to_string(k + 2));
+        EXPECT_EQ(std::vector<std::string>(cells.begin() + SurnameColumn, cells.begin() + FolderColumn),
                   (std::vector<std::string>{row.surname, row.firstName, row.patronymic}));
-        EXPECT_EQ(cells[kStatusColumn], answer.at("status"));
+        EXPECT_EQ(cells[StatusColumn], answer.at("status"));
         if (row.refusedCell) {
             EXPECT_EQ(answer.at("status"), row.refusedCell);
             EXPECT_TRUE(answer.at("folder").is_null());
-            EXPECT_EQ(cells[kFolderColumn], "");
+            EXPECT_EQ(cells[FolderColumn], "");
             continue;
         }
         // The settings the student's run had, the class's in the empty cells.
         const auto settings = RowSettings(row);
-        EXPECT_EQ(cells[kLimitsKnownColumn], "да");
-        for (const auto& [column, option] : {std::pair{kNominalColumn, "--nominal"},
-                                             {kCountColumn, "--count"},
-                                             {kUpperPercentColumn, "--upper"},
-                                             {kLowerPercentColumn, "--lower"},
-                                             {kDefectPercentColumn, "--defects"},
-                                             {kOperationColumn, "--operation"}}) {
+        EXPECT_EQ(cells[LimitsKnownColumn], "да");
+        for (const auto& [column, option] : {std::pair{NominalColumn, "--nominal"},
+                                             {CountColumn, "--count"},
+                                             {UpperPercentColumn, "--upper"},
+                                             {LowerPercentColumn, "--lower"},
+                                             {DefectPercentColumn, "--defects"},
+                                             {OperationColumn, "--operation"}}) {
             EXPECT_EQ(cells[column], settings.at(option)) << option;
         }
         const fs::path single = folder_ / ("single-" + std::to_string(k));
@@ -306,18 +307,18 @@ TEST_F(RosterCliTest, EachStudentGetsTheFilesAndFiguresOfASingleRun) {
         const ChildEnd run = RunProgram(options, reportPath);
         if (run.number == 2) {  // an input check failed: the message, nothing written
             EXPECT_EQ(answer.at("status").get<std::string>() + "\n", run.err);
-            EXPECT_EQ(cells[kSeedColumn], "");
+            EXPECT_EQ(cells[SeedColumn], "");
             EXPECT_TRUE(answer.at("folder").is_null());
             EXPECT_TRUE(answer.at("seed").is_null());
             continue;
         }
         const auto report = nlohmann::json::parse(ReadBytes(reportPath));
-        for (const auto& [figure, column] : {std::pair{"seed", kSeedColumn},
-                                             {"upper_limit", kUpperLimitColumn},
-                                             {"lower_limit", kLowerLimitColumn},
-                                             {"defect_count", kDefectCountColumn},
-                                             {"mean", kMeanColumn},
-                                             {"variance", kVarianceColumn}}) {
+        for (const auto& [figure, column] : {std::pair{"seed", SeedColumn},
+                                             {"upper_limit", UpperLimitColumn},
+                                             {"lower_limit", LowerLimitColumn},
+                                             {"defect_count", DefectCountColumn},
+                                             {"mean", MeanColumn},
+                                             {"variance", VarianceColumn}}) {
             EXPECT_EQ(answer.at(figure), report.contains(figure) ? report[figure] : nlohmann::json()) << figure;
             // The spreadsheet's cell: the report's text, the seed's digits, empty where it has none.
             const std::string text = !report.contains(figure)     ? ""
@@ -332,7 +333,7 @@ TEST_F(RosterCliTest, EachStudentGetsTheFilesAndFiguresOfASingleRun) {
         }
         ASSERT_EQ(run.number, 0) << run.err;
         EXPECT_EQ(answer.at("status"), "ok");
-        EXPECT_EQ(cells[kFolderColumn], answer.at("folder"));
+        EXPECT_EQ(cells[FolderColumn], answer.at("folder"));
         const fs::path files = folder_ / "class" / answer.at("folder").get<std::string>();
         EXPECT_EQ(ReadBytes(files / "studied.txt"), ReadBytes(single / "studied.txt"));
         EXPECT_EQ(ReadBytes(files / "settled.txt"), ReadBytes(single / "settled.txt"));

@@ -39,7 +39,8 @@ FullName SplitAtNul(std::string_view input) {
 
 iconv_t OpenConverter(const char* to, const char* from) {
     const iconv_t converter = iconv_open(to, from);
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
+    // iconv_open's failure is the address -1.
+    if (converter == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
         std::fprintf(stderr, "the C library cannot convert from %s to %s\n", from, to);
         std::abort();
     }
@@ -86,7 +87,7 @@ void CheckDecoding(std::string_view bytes) {
 
 void CheckSeed(const FullName& name, std::string_view input) {
     const std::uint32_t seed = merivo::ComputeNameSeed(name.surname, name.firstName, name.patronymic);
-    const std::string digest = merivo::LastDigestText();
+    const std::string& digest = merivo::LastDigestText();
     Require(digest.size() == 32 && digest.find_first_not_of("0123456789abcdef") == std::string::npos,
             "the digest is 32 lowercase hexadecimal digits", input);
     Require(seed == std::strtoul(digest.substr(0, 8).c_str(), nullptr, 16), "the seed is the digest's first 8 digits",

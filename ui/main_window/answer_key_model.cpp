@@ -14,7 +14,7 @@ namespace {
 
 // A word of the batch's or a message of the engine, in the window's language.
 QString WindowText(const std::string& text) {
-    const QString batchWord = QCoreApplication::translate(batch::kTextContext, text.c_str());
+    QString batchWord = QCoreApplication::translate(batch::kTextContext, text.c_str());
     if (batchWord != QString::fromStdString(text)) return batchWord;
     return WindowTextOfEngine(text);
 }

@@ -16,7 +16,7 @@ RowEditor::RowEditor(const QModelIndex& row, QWidget* parent) : QLineEdit(parent
 void RowEditor::keyPressEvent(QKeyEvent* event) {
     if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
-            emit moveRequested(event->key() == Qt::Key_Up ? -1 : 1, cursorPosition());
+            emit MoveRequested(event->key() == Qt::Key_Up ? -1 : 1, cursorPosition());
             return;
         }
     }
@@ -55,7 +55,7 @@ QSize LineListDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
 
 QWidget* LineListDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
     auto* editor = new RowEditor(index, parent);
-    emit editorCreated(editor);
+    emit EditorCreated(editor);
     return editor;
 }
 

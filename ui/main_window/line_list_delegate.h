@@ -22,7 +22,7 @@ public:
 
 signals:
     // Editing goes on in the row `step` rows away, at the same place in the text.
-    void moveRequested(int step, int cursor);
+    void MoveRequested(int step, int cursor);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -49,7 +49,7 @@ public:
 
 signals:
     // A new editor, for the view to connect.
-    void editorCreated(RowEditor* editor) const;
+    void EditorCreated(RowEditor* editor) const;
 };
 
 }  // namespace merivo::ui

@@ -76,8 +76,8 @@ void LineListModel::Clear() {
     undo_.clear();
     redo_.clear();
     endResetModel();
-    emit undoAvailable(false);
-    emit redoAvailable(false);
+    emit UndoAvailable(false);
+    emit RedoAvailable(false);
 }
 
 void LineListModel::Append(std::string_view line) {
@@ -139,7 +139,7 @@ QString LineListModel::RowText(int row) const {
 }
 
 QString LineListModel::PieceRowText(const Piece& piece, std::size_t offset) const {
-    if (piece.typed) return (*piece.typed)[static_cast<qsizetype>(piece.first + offset)];
+    if (piece.typed) return (*piece.typed)[static_cast<qsizetype>(piece.first) + static_cast<qsizetype>(offset)];
     const std::string_view line = runLines_[piece.first + offset];
     return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
 }
@@ -213,7 +213,7 @@ void LineListModel::RemoveRowBlocks(std::vector<std::pair<int, int>> blocks) {
     Step step;
     for (const auto& [first, last] : blocks) {
         const auto at = static_cast<std::size_t>(first);
-        const auto removed = static_cast<std::size_t>(last - first + 1);
+        const auto removed = static_cast<std::size_t>(last) - static_cast<std::size_t>(first) + 1;
         step.insert(step.begin(), Apply(at, removed, RemovedRowsReplacement(at, removed)));
     }
     if (!step.empty()) RecordUserStep(std::move(step));
@@ -230,8 +230,8 @@ void LineListModel::Retrace(std::vector<Step>& from, std::vector<Step>& to) {
     Step step = std::move(from.back());
     from.pop_back();
     to.push_back(Perform(std::move(step)));
-    emit undoAvailable(CanUndo());
-    emit redoAvailable(CanRedo());
+    emit UndoAvailable(CanUndo());
+    emit RedoAvailable(CanRedo());
 }
 
 LineListModel::Edit LineListModel::Apply(std::size_t first, std::size_t count, Pieces with) {
@@ -248,8 +248,8 @@ LineListModel::Step LineListModel::Perform(Step step) {
 void LineListModel::RecordUserStep(Step step) {
     undo_.push_back(std::move(step));
     redo_.clear();
-    emit undoAvailable(true);
-    emit redoAvailable(false);
+    emit UndoAvailable(true);
+    emit RedoAvailable(false);
 }
 
 LineListModel::Pieces LineListModel::TypedRows(QStringList rows) {

@@ -79,8 +79,8 @@ public:
     void Redo();
 
 signals:
-    void undoAvailable(bool available);
-    void redoAvailable(bool available);
+    void UndoAvailable(bool available);
+    void RedoAvailable(bool available);
 
 private:
     // Rows [first, first + count) of the run's lines, or of `typed`.

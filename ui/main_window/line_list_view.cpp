@@ -59,7 +59,7 @@ LineListView::LineListView(QWidget* parent)
     setViewportMargins(0, LineListDelegate::kTextIndent, 0, 0);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
-    connect(delegate_, &LineListDelegate::editorCreated, this, &LineListView::ConnectEditor);
+    connect(delegate_, &LineListDelegate::EditorCreated, this, &LineListView::ConnectEditor);
 }
 
 QString LineListView::PlainText() const { return lines_->Text(); }
@@ -149,7 +149,7 @@ void LineListView::ConnectEditor(RowEditor* editor) {
     connect(editor, &QObject::destroyed, this, [this, editor] {
         if (newestEditor_ == editor) newestEditor_ = nullptr;
     });
-    connect(editor, &RowEditor::moveRequested, this,
+    connect(editor, &RowEditor::MoveRequested, this,
             [this, editor](int step, int cursor) { MoveEditing(editor, step, cursor); });
 }
 

@@ -105,9 +105,9 @@ public:
 
 private:
     constexpr explicit ControlOperationNumber(int number) : number_(number) {}
-    template <std::size_t... k>
-    static constexpr std::array<ControlOperationNumber, sizeof...(k)> AllOf(std::index_sequence<k...>) {
-        return {ControlOperationNumber(kControlOperations[k].number)...};
+    template <std::size_t... Index>
+    static constexpr std::array<ControlOperationNumber, sizeof...(Index)> AllOf(std::index_sequence<Index...>) {
+        return {ControlOperationNumber(kControlOperations[Index].number)...};
     }
 
     int number_;

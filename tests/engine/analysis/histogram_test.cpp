@@ -24,6 +24,7 @@ TEST(Histogram, BinsOfEqualWidthTheLastOneClosed) {
 
 TEST(Histogram, EveryFiniteValueLandsInABin) {
     std::vector<double> series;
+    series.reserve(1001);
     for (int k = 0; k < 1000; ++k) series.push_back(std::sin(0.37 * k) * 3.3 + 0.1 * k);
     series.push_back(std::numeric_limits<double>::quiet_NaN());
     const Histogram h = MakeHistogram(series, 17);

@@ -11,6 +11,7 @@ namespace {
 
 std::vector<int> TableNumbers() {
     std::vector<int> numbers;
+    numbers.reserve(kControlOperations.size());
     for (const ControlOperationDefinition& operation : kControlOperations) numbers.push_back(operation.number);
     return numbers;
 }

@@ -55,6 +55,7 @@ namespace {
 
 std::vector<float> Series(int n) {
     std::vector<float> values;
+    values.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) values.push_back(5.0f + 0.4f * static_cast<float>(std::sin(0.7 * i + 0.2)));
     return values;
 }

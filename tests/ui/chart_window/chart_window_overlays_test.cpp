@@ -37,6 +37,7 @@ namespace {
 // beyond three standard deviations, and a steady climb at positions 40 to 49.
 std::vector<float> SeriesWithSignals() {
     std::vector<float> values;
+    values.reserve(60);
     for (int i = 0; i < 60; ++i) {
         values.push_back(5.0f + 0.2f * static_cast<float>(std::sin(1.7 * i)) + 0.013f * static_cast<float>(i % 5));
     }

@@ -278,7 +278,7 @@ void LineListTest::typingIntoTheEmptyLastRowMakesALine() {
 void LineListTest::undoAndRedoRetraceEveryStep() {
     LineListModel model;
     AppendRun(model, NumberedLines(20, QStringLiteral(".")), 6);
-    QSignalSpy undoAvailable(&model, &LineListModel::undoAvailable);
+    QSignalSpy undoAvailable(&model, &LineListModel::UndoAvailable);
     std::vector<QString> texts = {model.Text()};
     model.RemoveRows(3, 4);
     texts.push_back(model.Text());
