@@ -29,9 +29,12 @@ namespace {
 // are computed on that thread as it reads them, the same numbers as the
 // window's pool, bit for bit. The cosines of the pool indexes, the same for
 // every student, are computed once for the class.
-RunOptions StudentRun(SharedSampleFactors* sharedFactors) {
-    return {
-        .pool = PoolStrategy::OnDemand, .shaping = ShapingStrategy::Fast, .threads = 1, .sharedFactors = sharedFactors};
+RunOptions StudentRun(SharedSampleFactors* sharedFactors, std::optional<ArithmeticBackend> arithmetic) {
+    return {.pool = PoolStrategy::OnDemand,
+            .shaping = ShapingStrategy::Fast,
+            .threads = 1,
+            .sharedFactors = sharedFactors,
+            .arithmetic = arithmetic};
 }
 
 // The names a student's folder never takes.
@@ -368,7 +371,7 @@ private:
     std::size_t done_ = 0;
     const std::unique_ptr<SharedSampleFactors, void (*)(SharedSampleFactors*)> sharedFactors_ =
         MakeSharedSampleFactors();
-    const RunOptions studentRun_ = StudentRun(sharedFactors_.get());
+    const RunOptions studentRun_ = StudentRun(sharedFactors_.get(), settings_.arithmetic);
     std::vector<std::string> removed_;
     std::vector<std::string> kept_;
     std::vector<StaleFolder> stale_;

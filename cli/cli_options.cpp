@@ -36,13 +36,14 @@ std::string Usage() {
            " | --window-defaults} "
            "[--decimal-separator C] [--json] [--out DIR] [--pool on-demand|whole|whole-serial] "
            "[--step-by-step-passes] [--analysis] [--chart FILE [--chart-overlays LIST]] "
-           "[--rules nelson|western-electric]\n"
+           "[--rules nelson|western-electric] [--fpu x87|portable]\n"
            "       merivo-cli --roster FILE --out DIR [--nominal TEXT] [--count TEXT] [--upper PCT --lower PCT | "
            "--default-limits] [--defects PCT] " +
            operation +
-           " [--decimal-separator C] [--jobs N] [--replace]\n"
+           " [--decimal-separator C] [--jobs N] [--replace] [--fpu x87|portable]\n"
            "       merivo-cli --grade KEY_FOLDER --answers FILE [--out DIR] [--tolerance rel:X|abs:X|digits:K] "
            "[--points D,M,V] [--decimal-separator C]\n"
+           "       merivo-cli --check-fpu\n"
            "       merivo-cli --help | --version";
 }
 
@@ -177,6 +178,13 @@ constexpr const char* kOptionsHelpAfterOut =
     "  --rules nelson|western-electric\n"
     "                            The run rules of the analysis and of the chart's marks: all eight Nelson\n"
     "                            rules (the default) or the four Western Electric rules\n"
+    "  --fpu x87|portable        The arithmetic the run computes with, both with the same output: the x87\n"
+    "                            unit of an x86 processor, or the same arithmetic on integers, which every\n"
+    "                            processor has (default: x87 where the build has it)\n"
+    "  --check-fpu               Compare this machine's x87 unit with the portable arithmetic on every pool\n"
+    "                            index's cosine and on a fixed sample of the formula's arguments and of\n"
+    "                            samples; print how many agree, the first differences and the processor;\n"
+    "                            exit 1 when they differ\n"
     "  --window-defaults         Instead of the input options: the task a new window starts with, the limits\n"
     "                            raised from 0 to 1 so that the input checks pass\n";
 constexpr const char* kOptionsHelpAfterRoster =
@@ -221,6 +229,8 @@ enum class Option {
     Tolerance,
     Points,
     Replace,
+    Fpu,
+    CheckFpu,
 };
 
 // An option of a task's input or one of the command line's own.
@@ -232,7 +242,7 @@ struct OptionDefinition {
     bool takesValue;
 };
 
-constexpr std::array<OptionDefinition, 16> kOwnOptions = {{
+constexpr std::array<OptionDefinition, 18> kOwnOptions = {{
     {Option::DecimalSeparator, "--decimal-separator", true},
     {Option::Json, "--json", false},
     {Option::Out, "--out", true},
@@ -249,6 +259,8 @@ constexpr std::array<OptionDefinition, 16> kOwnOptions = {{
     {Option::Tolerance, "--tolerance", true},
     {Option::Points, "--points", true},
     {Option::Replace, "--replace", false},
+    {Option::Fpu, "--fpu", true},
+    {Option::CheckFpu, "--check-fpu", false},
 }};
 
 // Every option: the inputs' in the table's order, then the command line's own.
@@ -565,7 +577,23 @@ std::optional<CliExit> ReadInput(const TaskInputDefinition& input, const std::st
     return std::nullopt;
 }
 
+// The check of the arithmetic takes nothing else.
+std::optional<CliExit> CheckArithmeticCheck(const GivenOptions& given) {
+    for (const OptionDefinition& definition : Options()) {
+        if (definition.option != OptionKey(Option::CheckFpu) && given.Has(definition.option)) {
+            return UsageError("option --check-fpu goes alone, not with " + std::string(definition.name));
+        }
+    }
+    return std::nullopt;
+}
+
 std::variant<CliOptions, CliExit> CheckedOptions(const GivenOptions& given) {
+    if (given.Has(Option::CheckFpu)) {
+        if (auto exit = CheckArithmeticCheck(given)) return *exit;
+        CliOptions options;
+        options.checkFpu = true;
+        return options;
+    }
     if (auto exit = CheckRosterOrSingleRun(given)) return *exit;
     const bool upper = given.Has(TaskInput::UpperPercent);
     const bool lower = given.Has(TaskInput::LowerPercent);
@@ -631,6 +659,15 @@ std::variant<CliOptions, CliExit> CheckedOptions(const GivenOptions& given) {
         const auto pool = ParsePool(text->second);
         if (!pool) return UsageError("option --pool needs on-demand, whole or whole-serial: " + Quoted(text->second));
         options.pool = *pool;
+    }
+    if (const auto text = values.find(Option::Fpu); text != values.end()) {
+        const auto backend = ArithmeticBackendNamed(text->second);
+        if (!backend) return UsageError("option --fpu needs x87 or portable: " + Quoted(text->second));
+        if (!HasArithmeticBackend(*backend)) {
+            return UsageError("option --fpu " + text->second +
+                              " needs a build for an x86 processor: this build has only the portable arithmetic");
+        }
+        options.arithmetic = *backend;
     }
     if (const auto exit = CheckChartOptions(given, options)) return *exit;
     return options;

@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "merivo/arithmetic_backend.h"
 #include "merivo/grading/grading_rule.h"
 #include "merivo/task.h"
 #include "merivo/task_fields.h"
@@ -41,6 +42,11 @@ struct CliOptions {
     // selection reads; the other strategies give the same output.
     PoolStrategy pool = PoolStrategy::OnDemand;
     ShapingStrategy shaping = ShapingStrategy::Fast;
+    // The arithmetic of the runs (the build's default unless given), and
+    // the check of this machine's x87 unit against the portable one instead
+    // of a run.
+    std::optional<ArithmeticBackend> arithmetic;
+    bool checkFpu = false;
     // The analysis of the charted series in the report, and the chart drawn into a file.
     bool analysis = false;
     bool westernElectricRules = false;  // otherwise all eight rules

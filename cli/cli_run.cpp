@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 
+#include "arithmetic_check_report.h"
 #include "chart_file_output.h"
 #include "cli_options.h"
 #include "grade_run.h"
@@ -78,7 +79,7 @@ int RunAndReport(const CliOptions& options, const std::string& localeSeparator, 
 
     std::optional<std::string> failure;
     try {
-        RunTask(view, RunOptions{.pool = options.pool, .shaping = options.shaping});
+        RunTask(view, RunOptions{.pool = options.pool, .shaping = options.shaping, .arithmetic = options.arithmetic});
     } catch (const TaskError& error) {
         failure = error.what();
     }
@@ -132,6 +133,7 @@ int RunCli(int argc, const char* const* argv, const std::string& localeSeparator
     const CliOptions& options = std::get<CliOptions>(parsed);
     const std::string separator = options.decimalSeparator.value_or(localeSeparator);
     try {
+        if (options.checkFpu) return CheckArithmeticAndReport(out);
         if (options.gradeKeyFolder) return RunGradeAndReport(options, separator, out, err);
         if (options.rosterFile) return RunRosterAndReport(options, separator, out, err, errIsTerminal, terminal);
         return RunAndReport(options, localeSeparator, out, err);

@@ -206,6 +206,7 @@ int RunRosterAndReport(const CliOptions& options, const std::string& decimalSepa
     settings.classFields = options.task;
     settings.decimalSeparator = decimalSeparator;
     settings.jobs = options.jobs;
+    settings.arithmetic = options.arithmetic;
     const std::filesystem::path folder = PathFromUtf8(*options.outDirectory);
     if (const auto refused = RefusedReplacement(options, folder, terminal, err)) return *refused;
 

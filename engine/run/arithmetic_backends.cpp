@@ -1,5 +1,6 @@
 #include <new>
 
+#include "engine/fpu/cosine_corrections.h"
 #include "engine/run/backend_entries.h"
 #include "merivo/arithmetic_backend.h"
 #include "merivo/task.h"
@@ -27,6 +28,8 @@ std::optional<ArithmeticBackend> ArithmeticBackendNamed(std::string_view name) {
 bool HasArithmeticBackend(ArithmeticBackend backend) {
     return backend == ArithmeticBackend::Portable || MERIVO_WITH_X87_BACKEND;
 }
+
+long long PortableArithmeticIndexLimit() { return BuiltInCosineCorrections().Limit(); }
 
 ArithmeticBackend DefaultArithmeticBackend() {
     return MERIVO_DEFAULT_X87_BACKEND ? ArithmeticBackend::X87 : ArithmeticBackend::Portable;

@@ -264,6 +264,11 @@ void RunTaskSteps(TaskView& window, const RunOptions& givenOptions) {
     view.SetProgressMaximum(poolLength);
     const bool wholePool = options.pool != PoolStrategy::OnDemand;
     RunArrays arrays = AllocateRunArrays(poolLength, measurementCount, wholePool);
+    // A whole pool reads every index: one beyond what the arithmetic computes
+    // fails the run before any sample is computed (a pool that does not fit
+    // fails first, as with either arithmetic). On demand only a read of such
+    // an index does.
+    if (wholePool && poolLength > ComputableIndexLimit()) ThrowBeyondComputable();
 
     const float poolNominal = static_cast<float>(nominal);
     const SelectionLimits selectionLimits{limits.upper, limits.lower, goodCount};

@@ -17,6 +17,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/fpu/has_x87.h"
+#include "merivo/arithmetic_backend.h"
 #include "merivo/batch/headless_task_view.h"
 #include "merivo/batch/saved_list.h"
 #include "merivo/output/output_error.h"
@@ -216,6 +218,21 @@ TEST_F(ClassBatchTest, OneStudentAtATimeOrManyGiveTheSameFiles) {
     EXPECT_EQ(alone.size(), 2u + 2 * 24);
 }
 
+// Each arithmetic of the build gives every student the same files and the
+// class the same answer key.
+TEST_F(ClassBatchTest, EveryArithmeticGivesTheSameFiles) {
+    Run(kClass);
+    const auto plain = FolderContents(folder_);
+    for (const ArithmeticBackend backend : {ArithmeticBackend::X87, ArithmeticBackend::Portable}) {
+        if (!HasArithmeticBackend(backend)) continue;
+        fs::remove_all(folder_);
+        BatchSettings settings;
+        settings.arithmetic = backend;
+        Run(kClass, settings);
+        EXPECT_EQ(FolderContents(folder_), plain) << ArithmeticBackendName(backend);
+    }
+}
+
 // More students at once than the output can keep files open for: they wait
 // for their turn to write, and every one is written.
 TEST_F(ClassBatchTest, ManyStudentsAtOnceAllGetTheirFiles) {
@@ -231,6 +248,7 @@ TEST_F(ClassBatchTest, ManyStudentsAtOnceAllGetTheirFiles) {
         << result.answers[result.failedRows.empty() ? 0 : result.failedRows[0] - 1].status;
 }
 
+#if MERIVO_HAS_X87
 // The run sets the floating-point unit up itself, whatever state the thread
 // that calls it is in.
 TEST_F(ClassBatchTest, TheCallingThreadsFloatingPointStateDoesNotChangeTheData) {
@@ -256,6 +274,7 @@ TEST_F(ClassBatchTest, TheCallingThreadsFloatingPointStateDoesNotChangeTheData) 
     EXPECT_EQ(FolderContents(folder_), clean);
     EXPECT_EQ(after & 0x0F00, doublePrecisionUpward & 0x0F00) << "the thread's own state is back after the batch";
 }
+#endif
 
 class CancelAfter final : public BatchObserver {
 public:

@@ -20,6 +20,11 @@ std::string_view ArithmeticBackendName(ArithmeticBackend backend);
 std::optional<ArithmeticBackend> ArithmeticBackendNamed(std::string_view name);
 
 bool HasArithmeticBackend(ArithmeticBackend backend);
+
+// The pool indexes below this one are those whose samples the portable
+// arithmetic computes (its list of cosine corrections covers them): 2^24 as
+// built in, 2^31 with the full list. A run on it that reads beyond fails.
+long long PortableArithmeticIndexLimit();
 // The backend a run takes unless it is told otherwise (the build's choice).
 ArithmeticBackend DefaultArithmeticBackend();
 

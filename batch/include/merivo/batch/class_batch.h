@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "merivo/arithmetic_backend.h"
 #include "merivo/batch/answer_key.h"
 #include "merivo/output/output_error.h"
 #include "merivo/roster.h"
@@ -22,6 +23,8 @@ struct BatchSettings {
     // when their measurements would not fit into the memory the process may
     // take.
     unsigned jobs = 0;
+    // The students' runs' arithmetic, the build's default unless given.
+    std::optional<ArithmeticBackend> arithmetic;
 };
 
 // What a batch tells while it runs. The calls come from the batch's threads,
