@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "round_trip_decimal.h"
+
 namespace merivo::cli {
 namespace {
 
@@ -61,9 +63,13 @@ void ForEachRuleOn(const ControlChartAnalysis& analysis, Write write) {
 }  // namespace
 
 std::string DecimalText(double value) {
+#if defined(__cpp_lib_to_chars)
     char text[64];
     const auto result = std::to_chars(text, text + sizeof text, value);
     return std::string(text, result.ptr);
+#else
+    return RoundTripDecimalText(value);
+#endif
 }
 
 void WriteJsonAnalysis(std::ostream& out, const ControlChartAnalysis& analysis, int indent) {

@@ -15,6 +15,7 @@
 namespace merivo {
 namespace {
 
+#if defined(__linux__)
 // A file of /proc or /sys read whole, or nothing when it cannot be read.
 std::optional<std::string> FileText(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -24,7 +25,6 @@ std::optional<std::string> FileText(const std::string& path) {
     return text;
 }
 
-#if defined(__linux__)
 // The CPUs of the calling thread's affinity mask, which a new thread inherits;
 // the mask is grown until it holds every CPU the kernel knows of.
 std::optional<unsigned> AffinityCpus() {

@@ -11,7 +11,18 @@
 namespace merivo {
 namespace {
 
-constexpr int kProcessorFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+// A processor without floating-point exceptions (WebAssembly) has no flags
+// of its own: only the portable arithmetic's raise faults there.
+#if defined(FE_INVALID) && defined(FE_DIVBYZERO) && defined(FE_OVERFLOW)
+constexpr int kProcessorInvalid = FE_INVALID;
+constexpr int kProcessorDivisionByZero = FE_DIVBYZERO;
+constexpr int kProcessorOverflow = FE_OVERFLOW;
+#else
+constexpr int kProcessorInvalid = 0;
+constexpr int kProcessorDivisionByZero = 0;
+constexpr int kProcessorOverflow = 0;
+#endif
+constexpr int kProcessorFaults = kProcessorInvalid | kProcessorDivisionByZero | kProcessorOverflow;
 constexpr unsigned kPortableFaults = kSoftInvalid | kSoftDivisionByZero | kSoftOverflow;
 
 std::uint16_t ReadControlWord() {
@@ -58,10 +69,10 @@ void ThrowOnFloatingPointFault() {
     const FloatingPointFlags raised = RaisedFloatingPointFaults();
     if (!raised.Any()) return;
     ClearFloatingPointFlags();
-    if ((raised.processor & FE_INVALID) != 0 || (raised.portable & kSoftInvalid) != 0) {
+    if ((raised.processor & kProcessorInvalid) != 0 || (raised.portable & kSoftInvalid) != 0) {
         throw TaskError(MERIVO_WINDOW_TEXT("Недопустимая операция с плавающей точкой"));
     }
-    if ((raised.processor & FE_DIVBYZERO) != 0 || (raised.portable & kSoftDivisionByZero) != 0) {
+    if ((raised.processor & kProcessorDivisionByZero) != 0 || (raised.portable & kSoftDivisionByZero) != 0) {
         throw TaskError(MERIVO_WINDOW_TEXT("Деление на ноль"));
     }
     throw TaskError(MERIVO_WINDOW_TEXT("Переполнение при операции с плавающей точкой"));

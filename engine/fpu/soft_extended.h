@@ -16,6 +16,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "engine/fpu/bit_cast.h"
 #include "engine/fpu/extended_bits.h"
 #include "engine/internal.h"
 
@@ -222,11 +223,9 @@ public:
               std::enable_if_t<std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>, int> = 0>
     constexpr SoftExtended(Integer value) : bits_(soft_extended_detail::FromInteger(value)) {}
     constexpr SoftExtended(float value)
-        : bits_(soft_extended_detail::FromFormat<soft_extended_detail::SingleFormat>(
-              std::bit_cast<std::uint32_t>(value))) {}
+        : bits_(soft_extended_detail::FromFormat<soft_extended_detail::SingleFormat>(BitCast<std::uint32_t>(value))) {}
     constexpr SoftExtended(double value)
-        : bits_(soft_extended_detail::FromFormat<soft_extended_detail::DoubleFormat>(
-              std::bit_cast<std::uint64_t>(value))) {}
+        : bits_(soft_extended_detail::FromFormat<soft_extended_detail::DoubleFormat>(BitCast<std::uint64_t>(value))) {}
 
     static constexpr SoftExtended FromBits(const ExtendedBits& bits) {
         SoftExtended value;
@@ -236,11 +235,11 @@ public:
     constexpr ExtendedBits Bits() const { return bits_; }
 
     explicit operator float() const {
-        return std::bit_cast<float>(
+        return BitCast<float>(
             static_cast<std::uint32_t>(soft_extended_detail::RoundToFormat<soft_extended_detail::SingleFormat>(bits_)));
     }
     explicit operator double() const {
-        return std::bit_cast<double>(soft_extended_detail::RoundToFormat<soft_extended_detail::DoubleFormat>(bits_));
+        return BitCast<double>(soft_extended_detail::RoundToFormat<soft_extended_detail::DoubleFormat>(bits_));
     }
     // Toward zero, as a conversion to an integer is; a NaN or a value outside
     // the type's range is an invalid operation and gives the type's least

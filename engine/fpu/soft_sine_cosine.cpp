@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "engine/fpu/bit_cast.h"
 #include "engine/fpu/soft_fault_flags.h"
 #include "engine/fpu/wide_fixed_point.h"
 
@@ -214,7 +215,7 @@ Reduced Reduce(double magnitude) {
         if (r.tiny) {
             r.tinyMagnitude = SoftExtended(magnitude);
         } else {
-            const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
+            const std::uint64_t bits = BitCast<std::uint64_t>(magnitude);
             const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
             const int exponent = static_cast<int>(bits >> 52) - 1075;
             r.fixed = static_cast<Unsigned128>(significand) << (exponent + kFixedBits);
@@ -277,7 +278,7 @@ SoftExtended Evaluate(double argument, bool sineOfArgument, double* unitsFromMid
 
 HalfPi66Reduction ReduceByHalfPi66(double argument) {
     const bool negative = std::signbit(argument);
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(argument);
+    const std::uint64_t bits = BitCast<std::uint64_t>(argument);
     const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
     const int exponent = static_cast<int>((bits >> 52) & 0x7FF) - 1075;  // |argument| = significand * 2^exponent
     const Unsigned128 scaled = static_cast<Unsigned128>(significand) << (exponent + kRemainderFractionBits);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "engine/fpu/bit_cast.h"
 #include "engine/fpu/extended_bits.h"
 #include "engine/fpu/x87.h"
 #include "engine/internal.h"
@@ -33,10 +34,10 @@ public:
     constexpr long double LongDouble() const { return value_; }
 
     static constexpr X87Extended FromBits(const ExtendedBits& bits) {
-        return FromLongDouble(std::bit_cast<long double>(Stored{bits.significand, bits.signAndExponent, {}}));
+        return FromLongDouble(BitCast<long double>(Stored{bits.significand, bits.signAndExponent, {}}));
     }
     constexpr ExtendedBits Bits() const {
-        const auto stored = std::bit_cast<Stored>(value_);
+        const auto stored = BitCast<Stored>(value_);
         return {stored.significand, stored.signAndExponent};
     }
 

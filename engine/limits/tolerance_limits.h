@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "engine/fpu/bit_cast.h"
 #include "engine/fpu/extended.h"
 #include "engine/internal.h"
 
@@ -11,7 +12,7 @@ inline namespace MERIVO_BACKEND_NAMESPACE {
 
 // The single-precision number nearest to 0.01, slightly below it: every
 // percentage becomes a fraction through it.
-inline constexpr float PercentFactor = std::bit_cast<float>(std::uint32_t{0x3C23D70A});
+inline constexpr float PercentFactor = BitCast<float>(std::uint32_t{0x3C23D70A});
 inline constexpr float DefaultLimitPercent = 20.0f;
 
 struct ToleranceLimits {

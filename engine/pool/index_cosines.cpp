@@ -1,6 +1,7 @@
 #include "engine/pool/index_cosines.h"
 
 #include "engine/series/checked_access.h"
+#include "engine/series/uninitialized_array.h"
 
 namespace merivo {
 
@@ -14,7 +15,7 @@ std::span<const ExtendedBits> IndexCosines::Chunk(std::int32_t number, Cosine co
     // need it wait: a chunk is some 0.6 ms of work, and they would only
     // compute the same.
     std::call_once(computed_[number], [&] {
-        auto cosines = std::make_unique_for_overwrite<ExtendedBits[]>(kChunk);
+        auto cosines = MakeUninitializedArray<ExtendedBits>(kChunk);
         const std::int32_t first = number * kChunk;
         for (std::int32_t k = 0; k < kChunk; ++k) cosines[k] = cosine(first + k);
         chunks_[number] = std::move(cosines);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/pool/index_cosines.h"
+#include "engine/series/uninitialized_array.h"
 
 namespace merivo {
 inline namespace MERIVO_BACKEND_NAMESPACE {
@@ -150,7 +151,7 @@ void FillSamplePool(ControlOperationNumber controlOperation, std::uint32_t seed,
 }
 
 SamplePool::SamplePool(std::int32_t length)
-    : length_(length), entries_(std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(length))) {}
+    : length_(length), entries_(MakeUninitializedArray<float>(static_cast<std::size_t>(length))) {}
 
 }  // namespace MERIVO_BACKEND_NAMESPACE
 }  // namespace merivo

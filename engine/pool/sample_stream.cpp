@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/fpu/floating_point_environment.h"
+#include "engine/series/uninitialized_array.h"
 
 namespace merivo {
 inline namespace MERIVO_BACKEND_NAMESPACE {
@@ -16,7 +17,7 @@ SampleStream::SampleStream(const PhaseConstants& phase, std::uint32_t seed, floa
       threads_(std::max(1u, threads)),
       indexCosines_(indexCosines),
       // Pages of the ring that no piece reaches are never touched.
-      samples_(std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(kSlotCount) * kPieceSize)),
+      samples_(MakeUninitializedArray<float>(static_cast<std::size_t>(kSlotCount) * kPieceSize)),
       slots_(kSlotCount),
       planEnd_(first),
       takeFront_(first) {}

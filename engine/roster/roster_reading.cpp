@@ -125,7 +125,8 @@ Roster ParseRoster(std::string_view bytes) {
     const auto students = records.begin() + (header ? 1 : 0);
     std::vector<std::size_t> otherPlaces;
     if (header) {
-        otherPlaces = OtherColumnPlaces(records.front().cells, places, {students, records.end()});
+        otherPlaces =
+            OtherColumnPlaces(records.front().cells, places, std::span<const DelimitedRecord>(records).subspan(1));
         for (const std::size_t place : otherPlaces) {
             roster.otherColumns.emplace_back(TrimBlanks(records.front().cells[place]));
         }

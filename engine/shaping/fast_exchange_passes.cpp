@@ -1,7 +1,5 @@
 #include "engine/shaping/fast_exchange_passes.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -11,7 +9,9 @@
 #include <optional>
 #include <vector>
 
+#include "engine/fpu/bit_cast.h"
 #include "engine/series/checked_access.h"
+#include "engine/shaping/float_lanes.h"
 #include "engine/shaping/pattern_shaping.h"
 
 namespace merivo {
@@ -22,30 +22,29 @@ constexpr float kLargest = std::numeric_limits<float>::max();
 
 // Finite floats in their order as whole numbers; -0 and +0 share the key 0.
 std::int64_t KeyOf(float value) {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const auto bits = BitCast<std::uint32_t>(value);
     const auto magnitude = static_cast<std::int64_t>(bits & 0x7FFFFFFFu);
     return (bits & 0x80000000u) != 0 ? -magnitude : magnitude;
 }
 
 float FromKey(std::int64_t key) {
-    return key >= 0 ? std::bit_cast<float>(static_cast<std::uint32_t>(key))
-                    : std::bit_cast<float>(0x80000000u | static_cast<std::uint32_t>(-key));
+    return key >= 0 ? BitCast<float>(static_cast<std::uint32_t>(key))
+                    : BitCast<float>(0x80000000u | static_cast<std::uint32_t>(-key));
 }
 
 // The neighbouring floats, by their bits, so that no flag is raised.
 float NextUp(float value) { return FromKey(KeyOf(value) + 1); }
 float NextDown(float value) { return FromKey(KeyOf(value) - 1); }
 
-// --- Scans over a range, 4 floats per compare (SSE2, part of every x86-64). ---
+// --- Scans over a range, 4 floats per compare (float_lanes.h). ---
 // No value is a NaN (checked before a pass starts), so the compares are the
 // exact comparisons of the values; -0 and +0 compare equal, as in the passes.
 
-int Mask(__m128 compare) { return _mm_movemask_ps(compare); }
-
+// Bit k set when lane k reaches the edge: at least (AtLeast) or at most it.
 template <bool AtLeast>
-__m128 Compare(__m128 values, __m128 edge) {
-    if constexpr (AtLeast) return _mm_cmpge_ps(values, edge);
-    else return _mm_cmple_ps(values, edge);
+int ReachMask(FloatLanes values, FloatLanes edge) {
+    if constexpr (AtLeast) return AtLeastMask(values, edge);
+    else return AtMostMask(values, edge);
 }
 
 // The first position of the range whose value is at least (AtLeast) or at
@@ -54,18 +53,18 @@ template <bool AtLeast>
 std::int64_t FirstBeyond(std::span<const float> range, float edge) {
     const float* p = range.data();
     const auto size = static_cast<std::int64_t>(range.size());
-    const __m128 e = _mm_set1_ps(edge);
+    const FloatLanes e = FloatLanes::Broadcast(edge);
     std::int64_t q = 0;
     for (; q + 16 <= size; q += 16) {
-        const int m0 = Mask(Compare<AtLeast>(_mm_loadu_ps(p + q), e));
-        const int m1 = Mask(Compare<AtLeast>(_mm_loadu_ps(p + q + 4), e));
-        const int m2 = Mask(Compare<AtLeast>(_mm_loadu_ps(p + q + 8), e));
-        const int m3 = Mask(Compare<AtLeast>(_mm_loadu_ps(p + q + 12), e));
+        const int m0 = ReachMask<AtLeast>(FloatLanes::Load(p + q), e);
+        const int m1 = ReachMask<AtLeast>(FloatLanes::Load(p + q + 4), e);
+        const int m2 = ReachMask<AtLeast>(FloatLanes::Load(p + q + 8), e);
+        const int m3 = ReachMask<AtLeast>(FloatLanes::Load(p + q + 12), e);
         const int all = m0 | (m1 << 4) | (m2 << 8) | (m3 << 12);
         if (all != 0) return q + std::countr_zero(static_cast<unsigned>(all));
     }
     for (; q + 4 <= size; q += 4) {
-        const int m = Mask(Compare<AtLeast>(_mm_loadu_ps(p + q), e));
+        const int m = ReachMask<AtLeast>(FloatLanes::Load(p + q), e);
         if (m != 0) return q + std::countr_zero(static_cast<unsigned>(m));
     }
     for (; q < size; ++q) {
@@ -82,9 +81,9 @@ std::int64_t StrictRunEnd(std::span<const float> range) {
     const auto last = static_cast<std::int64_t>(range.size()) - 1;
     std::int64_t r = 0;
     for (; r + 4 <= last; r += 4) {
-        const __m128 here = _mm_loadu_ps(p + r);
-        const __m128 next = _mm_loadu_ps(p + r + 1);
-        const int m = Mask(Rising ? _mm_cmpgt_ps(next, here) : _mm_cmplt_ps(next, here));
+        const FloatLanes here = FloatLanes::Load(p + r);
+        const FloatLanes next = FloatLanes::Load(p + r + 1);
+        const int m = Rising ? AboveMask(next, here) : BelowMask(next, here);
         if (m != 0xF) return r + std::countr_zero(static_cast<unsigned>(~m & 0xF));
     }
     for (; r < last; ++r) {
@@ -101,13 +100,12 @@ float Extreme(std::span<const float> range) {
     std::int64_t q = 0;
     float result = p[0];
     if (size >= 4) {
-        __m128 acc = _mm_loadu_ps(p);
+        FloatLanes acc = FloatLanes::Load(p);
         for (q = 4; q + 4 <= size; q += 4) {
-            const __m128 v = _mm_loadu_ps(p + q);
-            acc = Max ? _mm_max_ps(acc, v) : _mm_min_ps(acc, v);
+            const FloatLanes v = FloatLanes::Load(p + q);
+            acc = Max ? LaneMax(acc, v) : LaneMin(acc, v);
         }
-        alignas(16) float lanes[4];
-        _mm_store_ps(lanes, acc);
+        const std::array<float, 4> lanes = acc.Values();
         result = lanes[0];
         for (const float lane : lanes) result = Max ? std::max(result, lane) : std::min(result, lane);
     }
@@ -370,25 +368,24 @@ private:
 
     float GroupExtreme(std::size_t level, std::size_t group) const {
         const float* entries = Group(level, group).data();
-        __m128 v = _mm_load_ps(entries);
+        FloatLanes v = FloatLanes::Load(entries);
         for (std::size_t k = 4; k < kFanout; k += 4) {
-            const __m128 next = _mm_load_ps(entries + k);
-            v = AtLeast ? _mm_max_ps(v, next) : _mm_min_ps(v, next);
+            const FloatLanes next = FloatLanes::Load(entries + k);
+            v = AtLeast ? LaneMax(v, next) : LaneMin(v, next);
         }
-        const __m128 swapped = _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2));
-        v = AtLeast ? _mm_max_ps(v, swapped) : _mm_min_ps(v, swapped);
-        const __m128 neighbour = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1));
-        v = AtLeast ? _mm_max_ps(v, neighbour) : _mm_min_ps(v, neighbour);
-        return _mm_cvtss_f32(v);
+        const std::array<float, 4> lanes = v.Values();
+        float extreme = lanes[0];
+        for (const float lane : lanes) extreme = AtLeast ? std::max(extreme, lane) : std::min(extreme, lane);
+        return extreme;
     }
 
     // Bit k set when entry k of the group reaches the edge.
     unsigned GroupMask(std::size_t level, std::size_t group, float edge) const {
         const float* entries = Group(level, group).data();
-        const __m128 e = _mm_set1_ps(edge);
+        const FloatLanes e = FloatLanes::Broadcast(edge);
         unsigned mask = 0;
         for (std::size_t k = 0; k < kFanout; k += 4) {
-            mask |= static_cast<unsigned>(Mask(Compare<AtLeast>(_mm_load_ps(entries + k), e))) << k;
+            mask |= static_cast<unsigned>(ReachMask<AtLeast>(FloatLanes::Load(entries + k), e)) << k;
         }
         return mask;
     }
