@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/emulator.h"
+
 namespace merivo::cli::testing_support {
 
 struct ChildSetup {
@@ -35,7 +37,7 @@ public:
     explicit Child(const ChildSetup& setup)
         : errPath_(std::filesystem::temp_directory_path() /
                    ("merivo-faults-err-" + std::to_string(::getpid()) + "-" + std::to_string(NextNumber()))) {
-        std::vector<std::string> words = {MERIVO_CLI_PATH};
+        std::vector<std::string> words = merivo::testing_support::ProgramWords(MERIVO_CLI_PATH);
         words.insert(words.end(), setup.arguments.begin(), setup.arguments.end());
         std::vector<char*> argv;
         argv.reserve(words.size() + 1);

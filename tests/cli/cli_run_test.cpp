@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "command_line_runner.h"
+#include "support/emulator.h"
 
 namespace merivo::cli {
 namespace {
@@ -203,7 +204,7 @@ TEST(CliBinary, LeftOutOnWindows) {
 }
 #else
 TEST(CliBinary, ExitCodesOfTheProgram) {
-    const std::string program = MERIVO_CLI_PATH;
+    const std::string program = merivo::testing_support::ProgramCommand(MERIVO_CLI_PATH);
     EXPECT_EQ(std::system((program + " --surname a >/dev/null 2>&1").c_str()), 2 << 8);
     EXPECT_EQ(std::system((program + " --surname a --first-name b --patronymic c --nominal 5 --count 50"
                                      " --default-limits >/dev/null 2>&1")
@@ -220,7 +221,7 @@ TEST(CliBinary, ExitCodesOfTheProgram) {
 }
 
 TEST(CliBinary, DefaultSeparatorComesFromTheNumericLocale) {
-    const std::string program = MERIVO_CLI_PATH;
+    const std::string program = merivo::testing_support::ProgramCommand(MERIVO_CLI_PATH);
     const std::string command = "LC_ALL=C LC_NUMERIC=C " + program +
                                 " --surname a --first-name b --patronymic c --nominal 5 --count 50"
                                 " --default-limits --json";

@@ -24,6 +24,7 @@
 namespace merivo {
 namespace {
 
+#if MERIVO_TEST_MPFR || MERIVO_TEST_X87
 // Arguments of every size a run meets and beyond: small ones without a
 // reduction, the factors' (up to 4.3e17), and up to 2^63.
 double RandomArgument(std::mt19937_64& random) {
@@ -34,6 +35,7 @@ double RandomArgument(std::mt19937_64& random) {
     // Whole numbers too, as the pool's cos(i) and cos(w) take them.
     return random() % 4 == 0 ? std::nearbyint(argument) : argument;
 }
+#endif
 
 #if MERIVO_TEST_MPFR
 // sin or cos of the argument as the unit defines them: the quadrant and

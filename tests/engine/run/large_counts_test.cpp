@@ -176,6 +176,7 @@ std::size_t AddressSpaceInUse() {
 }
 
 TEST(LargeCountsDeathTest, AFillWithoutThreadsIsDoneByTheCallingThread) {
+    if (!testing_support::kAddressSpaceLimitsWork) GTEST_SKIP() << testing_support::kNoAddressSpaceLimits;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(FillWithoutRoomForThreads(), testing::ExitedWithCode(0), "");
 }
