@@ -83,10 +83,9 @@ ListsRemoval RemoveStudentLists(const output::Folder& folder, const std::string&
     {
         const auto student = folder.ExistingChild(name);
         if (!student) return ListsRemoval::NothingThere;
-        for (const char* list : kSavedListNames) {
-            student->RemoveFile(list);
-            output::RemoveLeftoverTemporaryFiles(*student, list);
-        }
+        for (const char* list : kSavedListNames) student->RemoveFile(list);
+        output::RemoveLeftoverTemporaryFiles(*student,
+                                             std::vector<std::string>(kSavedListNames.begin(), kSavedListNames.end()));
     }
     // The student's folder is closed first: Windows removes no folder that is open.
     return folder.RemoveFolderIfEmpty(name) ? ListsRemoval::FolderRemoved : ListsRemoval::OtherFilesKept;

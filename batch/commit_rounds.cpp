@@ -51,26 +51,31 @@ void CommitRounds::Loop() {
     }
 }
 
-void CommitRounds::KeepFileSystemsOf(const std::vector<const output::Folder*>& folders) {
-    for (const output::Folder* folder : folders) {
-        try {
-            fileSystems_.try_emplace(folder->FileSystem(), *folder);
-        } catch (const std::exception&) {
-            // A folder whose file system cannot be told is synced with its round.
+// One folder of each file system the round's groups write to (a folder whose
+// file system cannot be told stands for its own), which the last sync takes
+// too.
+std::vector<const output::Folder*> CommitRounds::FileSystemsOf(const std::vector<Pending>& round) {
+    std::map<std::uint64_t, const output::Folder*> roundFileSystems;
+    std::vector<const output::Folder*> untold;
+    for (const Pending& pending : round) {
+        for (const output::Folder* folder : pending.files->Folders()) {
+            try {
+                const std::uint64_t fileSystem = folder->FileSystem();
+                roundFileSystems.try_emplace(fileSystem, folder);
+                fileSystems_.try_emplace(fileSystem, *folder);
+            } catch (const std::exception&) {
+                untold.push_back(folder);
+            }
         }
     }
+    for (const auto& [fileSystem, folder] : roundFileSystems) untold.push_back(folder);
+    return untold;
 }
 
 void CommitRounds::Commit(std::vector<Pending>& round) {
-    std::vector<const output::Folder*> folders;
-    for (const Pending& pending : round) {
-        const auto groupFolders = pending.files->Folders();
-        folders.insert(folders.end(), groupFolders.begin(), groupFolders.end());
-    }
     std::optional<std::string> syncFailure;
     try {
-        output::SyncFileSystems(folders);
-        KeepFileSystemsOf(folders);
+        output::SyncFileSystems(FileSystemsOf(round));
     } catch (const std::exception& error) {
         syncFailure = error.what();
     }

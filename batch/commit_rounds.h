@@ -55,7 +55,7 @@ private:
 
     void Loop();
     void Commit(std::vector<Pending>& round);
-    void KeepFileSystemsOf(const std::vector<const output::Folder*>& folders);
+    std::vector<const output::Folder*> FileSystemsOf(const std::vector<Pending>& round);
 
     std::mutex mutex_;
     std::condition_variable wakeUp_;

@@ -38,7 +38,11 @@ void WriteList(output::AtomicFileGroup::File& file, const LineTexts& lines) {
 }  // namespace
 
 std::unique_ptr<output::AtomicFileGroup> WriteSavedListFiles(const output::Folder& folder, const RunRecord& record) {
-    for (const char* name : kSavedListNames) output::RemoveLeftoverTemporaryFiles(folder, name);
+    // A folder made just now holds no leftovers.
+    if (!folder.WasCreated()) {
+        output::RemoveLeftoverTemporaryFiles(folder,
+                                             std::vector<std::string>(kSavedListNames.begin(), kSavedListNames.end()));
+    }
     auto files = std::make_unique<output::AtomicFileGroup>();
     WriteList(files->Add(folder, kStudiedListName), record.studied);
     WriteList(files->Add(folder, kSettledListName), record.settled);

@@ -1,8 +1,9 @@
 // A class's batch from its roster: every student's run, both lists written
 // whole into the student's folder, then the answer key, as the command line's
 // --roster and the window's tab "Группа" run it. Into a folder in memory
-// (tmpfs: the work itself) and into one on the disk (each file synced before it
-// takes its place, as always). Classes of 100 measurements a student, and one
+// (tmpfs: the work itself) and into one on the disk, where every file is made
+// durable before it takes its place: the files of a round of students with
+// one sync of the file system. Classes of 100 measurements a student, and one
 // of 100 students with 100,000 each.
 
 #include <unistd.h>
@@ -72,9 +73,9 @@ void Batch(benchmark::State& state, int students, int measurements, unsigned job
         static_cast<double>(students) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The disk's syncs, not the work, set the pace there: one student at a time
-// waits for each of them in turn, so only several at once are timed; of
-// 10,000 students only all at once (each such run takes tens of seconds).
+// On the disk only several students at once are timed, and of 10,000
+// students only all at once (such a run took tens of seconds when each file
+// waited for a sync of its own).
 void Register() {
     for (const int students : {1000, 10000}) {
         for (const unsigned jobs : {1u, 2u, 0u}) {

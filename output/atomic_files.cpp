@@ -126,15 +126,21 @@ std::vector<const Folder*> AtomicFileGroup::Folders() const {
     return folders;
 }
 
-void RemoveLeftoverTemporaryFiles(const Folder& folder, const std::string& name) noexcept {
+void RemoveLeftoverTemporaryFiles(const Folder& folder, const std::vector<std::string>& names) noexcept {
     try {
         for (const std::string& entry : folder.Names()) {
-            const auto owner = OwnerOfTemporary(entry, name);
-            if (owner && !platform::IsRunning(*owner)) platform::RemoveFile(folder.Handle().folder, entry);
+            for (const std::string& name : names) {
+                const auto owner = OwnerOfTemporary(entry, name);
+                if (owner && !platform::IsRunning(*owner)) platform::RemoveFile(folder.Handle().folder, entry);
+            }
         }
     } catch (...) {
         // Leftovers stay where they are; they take no target's place.
     }
+}
+
+void RemoveLeftoverTemporaryFiles(const Folder& folder, const std::string& name) noexcept {
+    RemoveLeftoverTemporaryFiles(folder, std::vector<std::string>{name});
 }
 
 void RemoveLeftoverTemporaryFiles(const std::filesystem::path& target) noexcept {

@@ -441,7 +441,8 @@ std::error_code CreateExclusive(const FolderHandle& folder, const std::string& n
     if (registration == nullptr) return Error(ENOMEM);
     registration->folder = folder.handle;
     std::memcpy(registration->name, name.c_str(), name.size() + 1);
-    registration->creator = ::gettid();
+    thread_local const pid_t thisThread = ::gettid();
+    registration->creator = thisThread;
     // Registered before the file exists, so that a signal right after the
     // creation finds it. A signal's removal waits for the creations under
     // way; once it has begun (`ending`), no file is made.
@@ -481,6 +482,11 @@ std::error_code WriteAll(Handle handle, std::string_view bytes) {
 std::error_code Close(TemporaryFile& file, bool sync) {
     std::error_code error;
     if (sync && ::fsync(file.handle) != 0) error = LastError();
+#ifdef __linux__
+    // Its pages start on their way to the disk now, so that the sync of the
+    // file system that makes them durable later finds less to wait for.
+    if (!sync) ::sync_file_range(file.handle, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
     if (::close(file.handle) != 0 && !error && errno != EINTR) error = LastError();
     file.handle = kNoHandle;
     return error;

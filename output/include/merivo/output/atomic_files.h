@@ -104,6 +104,8 @@ private:
 // files whose owner cannot be told, are left. Files that cannot be removed
 // are left too; nothing is thrown.
 void RemoveLeftoverTemporaryFiles(const Folder& folder, const std::string& name) noexcept;
+// The same for several targets of the folder, which is read once.
+void RemoveLeftoverTemporaryFiles(const Folder& folder, const std::vector<std::string>& names) noexcept;
 // The same for a target named by a path (a missing folder holds none).
 void RemoveLeftoverTemporaryFiles(const std::filesystem::path& target) noexcept;
 
