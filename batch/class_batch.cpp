@@ -99,13 +99,16 @@ void TakeFigures(StudentAnswer& answer, const RunRecord& record) {
     answer.variance = record.varianceText;
 }
 
-void WriteAnswerKey(const output::Folder& folder, const AnswerKey& key) {
+// The answer key's files, written and finished, not yet durable nor in place.
+std::unique_ptr<output::AtomicFileGroup> AnswerKeyFiles(const output::Folder& folder, const AnswerKey& key) {
+    std::vector<std::string> names;
+    for (const AnswerKeyFile& file : kAnswerKeyFiles) names.emplace_back(file.name);
+    output::RemoveLeftoverTemporaryFiles(folder, names);
+    auto files = std::make_unique<output::AtomicFileGroup>();
     for (const AnswerKeyFile& file : kAnswerKeyFiles)
-        output::RemoveLeftoverTemporaryFiles(folder, std::string(file.name));
-    output::AtomicFileGroup files;
-    for (const AnswerKeyFile& file : kAnswerKeyFiles)
-        files.Add(folder, std::string(file.name)).Write(file.contents(key));
-    files.Commit();
+        files->Add(folder, std::string(file.name)).Write(file.contents(key));
+    files->FinishUnsynced();
+    return files;
 }
 
 // Holds a student's bytes of the memory for as long as it lives.
@@ -141,14 +144,11 @@ public:
         const output::FolderLock lock(folder);
         folder_ = &folder;
         PrepareRewrite();
-        std::optional<std::string> lastSyncFailure;
-        {
-            CommitRounds rounds;
-            rounds_ = &rounds;
-            RunOnThreads(ThreadCount());
-            lastSyncFailure = rounds.Close();
-        }
-        return Result(lastSyncFailure);
+        CommitRounds rounds;
+        rounds_ = &rounds;
+        RunOnThreads(ThreadCount());
+        rounds.Close();
+        return Result(rounds.FileSystems());
     }
 
 private:
@@ -166,8 +166,7 @@ private:
         const std::vector<std::string> earlier = EarlierStudentFolders(*folder_);
         std::set<std::string> named(earlier.begin(), earlier.end());
         named.insert(folders_.begin(), folders_.end());
-        WriteRewriteMarker(*folder_, {named.begin(), named.end()});
-        RemoveAnswerKey(*folder_);
+        MarkForRewrite(*folder_, {named.begin(), named.end()});
         std::set<std::string> mine;
         for (const std::string& folder : folders_) mine.insert(FolderNameKey(folder));
         for (const std::string& folder : earlier) {
@@ -322,7 +321,9 @@ private:
         }
     }
 
-    BatchResult Result(const std::optional<std::string>& lastSyncFailure) {
+    // `written` holds a folder of each file system the lists went to: the
+    // last renames become durable with the key's bytes, in one sync.
+    BatchResult Result(std::vector<const output::Folder*> written) {
         BatchResult result;
         for (std::size_t index = 0; index < answers_.size(); ++index) {
             if (!finished_[index]) {
@@ -337,23 +338,27 @@ private:
         result.keptFolders = std::move(kept_);
         result.staleFolders = std::move(stale_);
         AnswerKey key{roster_.otherColumns, std::move(answers_), settings_.decimalSeparator};
-        if (lastSyncFailure) {
-            result.keyError = *lastSyncFailure;
-        } else if (!result.cancelled) {
-            WriteKeyAndUnmark(key, result);
+        written.push_back(folder_);
+        try {
+            if (result.cancelled) output::SyncFileSystems(written);
+            else WriteKeyAndUnmark(key, written, result);
+        } catch (const std::exception& error) {
+            result.keyError = error.what();
         }
         result.answers = std::move(key.answers);
         return result;
     }
 
-    void WriteKeyAndUnmark(const AnswerKey& key, BatchResult& result) {
-        try {
-            WriteAnswerKey(*folder_, key);
-            result.keyWritten = true;
-            RemoveRewriteMarker(*folder_);
-        } catch (const std::exception& error) {
-            result.keyError = error.what();
-        }
+    // The key's bytes and the lists' last renames made durable together, then
+    // the key put in place, then the mark goes.
+    void WriteKeyAndUnmark(const AnswerKey& key, const std::vector<const output::Folder*>& written,
+                           BatchResult& result) {
+        const auto files = AnswerKeyFiles(*folder_, key);
+        output::SyncFileSystems(written);
+        files->PutInPlace();
+        output::SyncFileSystems({folder_});
+        result.keyWritten = true;
+        RemoveRewriteMarker(*folder_);
     }
 
     const Roster& roster_;

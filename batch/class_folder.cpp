@@ -58,7 +58,7 @@ std::vector<std::string> EarlierStudentFolders(const output::Folder& folder) {
     return {folders.begin(), folders.end()};
 }
 
-void WriteRewriteMarker(const output::Folder& folder, const std::vector<std::string>& studentFolders) {
+void MarkForRewrite(const output::Folder& folder, const std::vector<std::string>& studentFolders) {
     nlohmann::ordered_json marker;
     marker["note"] = kMarkerNote;
     marker["folders"] = studentFolders;
@@ -66,12 +66,13 @@ void WriteRewriteMarker(const output::Folder& folder, const std::vector<std::str
     output::AtomicFileGroup files;
     files.Add(folder, kRewriteMarkerName)
         .Write(marker.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
-    files.Commit();
-}
-
-void RemoveAnswerKey(const output::Folder& folder) {
+    // The mark's bytes, its place and the key's going, in one sync: a mark
+    // that is there is whole.
+    files.FinishUnsynced();
+    output::SyncFileSystems({&folder});
+    files.PutInPlace();
     for (const AnswerKeyFile& file : kAnswerKeyFiles) folder.RemoveFile(std::string(file.name));
-    folder.Sync();
+    output::SyncFileSystems({&folder});
 }
 
 void RemoveRewriteMarker(const output::Folder& folder) {

@@ -21,11 +21,10 @@ inline constexpr char kRewriteMarkerName[] = "answers.incomplete.json";
 // anything of a file that cannot be read as the key or the marker.
 std::vector<std::string> EarlierStudentFolders(const output::Folder& folder);
 
-// Writes the rewrite marker, naming the folders, whole and durably.
-void WriteRewriteMarker(const output::Folder& folder, const std::vector<std::string>& studentFolders);
-
-// Removes the answer key and makes that durable.
-void RemoveAnswerKey(const output::Folder& folder);
+// Marks the folder as being rewritten: writes the rewrite marker, naming the
+// students' folders, removes the answer key, and makes both durable with one
+// sync.
+void MarkForRewrite(const output::Folder& folder, const std::vector<std::string>& studentFolders);
 
 // Removes the rewrite marker and makes that durable.
 void RemoveRewriteMarker(const output::Folder& folder);

@@ -16,22 +16,20 @@ void CommitRounds::Add(std::unique_ptr<output::AtomicFileGroup> files, Done done
     wakeUp_.notify_all();
 }
 
-std::optional<std::string> CommitRounds::Close() {
+void CommitRounds::Close() {
     {
         const std::lock_guard lock(mutex_);
-        if (!thread_.joinable()) return std::nullopt;
+        if (!thread_.joinable()) return;
         closing_ = true;
     }
     wakeUp_.notify_all();
     thread_.join();
+}
+
+std::vector<const output::Folder*> CommitRounds::FileSystems() const {
     std::vector<const output::Folder*> folders;
     for (const auto& [fileSystem, folder] : fileSystems_) folders.push_back(&folder);
-    try {
-        output::SyncFileSystems(folders);
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return std::nullopt;
+    return folders;
 }
 
 void CommitRounds::Loop() {

@@ -23,8 +23,9 @@ namespace merivo::batch {
 // kRoundTime (at most kRoundFiles groups), makes their contents durable with
 // one sync of each file system they are on, and only then renames each group
 // over its targets. The renames become durable with the next round's sync or
-// with Close's. A file is so either the old whole one or the new whole one,
-// with a few syncs a round instead of three a student.
+// with the one its owner makes of FileSystems() after Close. A file is so
+// either the old whole one or the new whole one, with one sync a round
+// instead of three a student.
 //
 // The rounds run on a thread of their own; a group's `done` is called there,
 // with nothing once its files are in place, or with the failure.
@@ -43,9 +44,10 @@ public:
     // Waits while two rounds' worth of groups wait already.
     void Add(std::unique_ptr<output::AtomicFileGroup> files, Done done);
 
-    // Puts every group in place, ends the thread and makes the renames
-    // durable; the failure of that last sync, if any.
-    std::optional<std::string> Close();
+    // Puts every group in place and ends the thread.
+    void Close();
+    // One folder of each file system written to, to sync after Close.
+    std::vector<const output::Folder*> FileSystems() const;
 
 private:
     struct Pending {

@@ -126,7 +126,11 @@ std::uint64_t Folder::FileSystem() const {
 }
 
 void SyncFileSystems(const std::vector<const Folder*>& folders) {
-    if (folders.empty() || !platform::CanSyncFileSystems()) return;
+    if (!platform::CanSyncFileSystems()) {
+        for (const Folder* folder : folders) folder->Sync();
+        return;
+    }
+    if (folders.empty()) return;
     std::vector<const platform::FolderHandle*> handles;
     handles.reserve(folders.size());
     for (const Folder* folder : folders) handles.push_back(&folder->Handle().folder);

@@ -69,9 +69,10 @@ private:
 };
 
 // Makes durable everything written so far into the file systems of the
-// folders, with one call for each file system where the system has such a
-// call (Linux); elsewhere files are synced one by one as they are written and
-// this does nothing. Throws OutputError "Cannot sync the files in <folder>: <reason>".
+// folders, files and folder entries alike, with one call for each file system
+// where the system has such a call (Linux); elsewhere files are synced one by
+// one as they are written and this syncs the folders' entries as far as the
+// system can. Throws OutputError "Cannot sync the files in <folder>: <reason>".
 void SyncFileSystems(const std::vector<const Folder*>& folders);
 
 }  // namespace merivo::output
