@@ -11,9 +11,12 @@ CommitRounds::~CommitRounds() { Close(); }
 void CommitRounds::Add(std::unique_ptr<output::AtomicFileGroup> files, Done done) {
     std::unique_lock lock(mutex_);
     roomMade_.wait(lock, [this] { return pending_.size() < 2 * kRoundFiles; });
-    if (pending_.empty()) firstPending_ = std::chrono::steady_clock::now();
+    const bool first = pending_.empty();
+    if (first) firstPending_ = std::chrono::steady_clock::now();
     pending_.push_back({std::move(files), std::move(done)});
-    wakeUp_.notify_all();
+    // The round's thread wakes for a round's first group (its time starts)
+    // and for a full round, not for every group.
+    if (first || pending_.size() == kRoundFiles) wakeUp_.notify_all();
 }
 
 void CommitRounds::Close() {

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <vector>
 
 #include "output_platform.h"
 
@@ -34,8 +35,9 @@ bool IsPlainName(const std::string& name) {
 // A signal handler may call only async-signal-safe functions: it cannot
 // allocate, lock, or walk a container that others change under it. So every
 // temporary file has a registration in a list that only ever grows: normal
-// code claims a free registration, or makes a new one and puts it at the
-// list's head, and the handler only walks the list and reads the states. A
+// code takes a free registration (from a list of the free ones, under a lock
+// the handler never takes), or makes a new one and puts it at the list's
+// head, and the handler only walks the list and reads the states. A
 // registration names its file by the open folder and the name in it, so that
 // the handler removes exactly that file, wherever links may point by then.
 
@@ -58,11 +60,18 @@ std::atomic<Registration*> registrations{nullptr};
 // Set once a signal ends the process: no temporary file is created after that.
 std::atomic<bool> ending{false};
 
+std::mutex freeMutex;
+std::vector<Registration*> freeRegistrations;  // guarded by freeMutex
+
 Registration* Claim() {
-    for (Registration* registration = registrations.load(); registration != nullptr;
-         registration = registration->next) {
-        int expected = Free;
-        if (registration->state.compare_exchange_strong(expected, Claimed)) return registration;
+    {
+        const std::lock_guard lock(freeMutex);
+        if (!freeRegistrations.empty()) {
+            Registration* registration = freeRegistrations.back();
+            freeRegistrations.pop_back();
+            registration->state.store(Claimed);
+            return registration;
+        }
     }
     auto* registration = new (std::nothrow) Registration;
     if (registration == nullptr) return nullptr;
@@ -74,7 +83,15 @@ Registration* Claim() {
 }
 
 void Release(void* registration) noexcept {
-    if (registration != nullptr) static_cast<Registration*>(registration)->state.store(Free);
+    if (registration == nullptr) return;
+    auto* released = static_cast<Registration*>(registration);
+    released->state.store(Free);
+    try {
+        const std::lock_guard lock(freeMutex);
+        freeRegistrations.push_back(released);
+    } catch (...) {
+        // Not kept for reuse: the next file makes a registration of its own.
+    }
 }
 
 void PauseBriefly() noexcept {
