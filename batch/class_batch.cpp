@@ -102,6 +102,7 @@ void TakeFigures(StudentAnswer& answer, const RunRecord& record) {
 // The answer key's files, written and finished, not yet durable nor in place.
 std::unique_ptr<output::AtomicFileGroup> AnswerKeyFiles(const output::Folder& folder, const AnswerKey& key) {
     std::vector<std::string> names;
+    names.reserve(kAnswerKeyFiles.size());
     for (const AnswerKeyFile& file : kAnswerKeyFiles) names.emplace_back(file.name);
     output::RemoveLeftoverTemporaryFiles(folder, names);
     auto files = std::make_unique<output::AtomicFileGroup>();
