@@ -96,6 +96,7 @@ const std::string& RosterRow::Name(TaskInput input) const { return const_cast<Ro
 std::optional<std::string>& RosterRow::Cell(TaskInput input) {
     switch (input) {
         case TaskInput::Nominal: return nominal;
+        case TaskInput::LimitsKnown: return limitsKnown;
         case TaskInput::UpperPercent: return upperPercent;
         case TaskInput::LowerPercent: return lowerPercent;
         case TaskInput::DefectPercent: return defectPercent;

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "engine/roster/delimited_text.h"
+#include "engine/text/letter_case.h"
 #include "merivo/control_operation.h"
 #include "merivo/number_text.h"
 #include "merivo/roster.h"
@@ -27,6 +28,9 @@ bool IsChoice(const TaskInputDefinition& input) {
     return input.reading == InputReading::Percent || input.reading == InputReading::Operation;
 }
 
+// A cell taken as the edit field's text: the inputs a window's edit field holds.
+bool IsFieldText(const TaskInputDefinition& input) { return input.field.has_value() && !IsChoice(input); }
+
 // Whether a name holds what no field of the window can: a tab, a line break
 // (LF, CR, NEL, the line and paragraph separators) or another control
 // character (C0, DEL, C1). The fields leave such characters out or cut the
@@ -43,6 +47,35 @@ bool HoldsWhatNoFieldCan(std::string_view name) {
         }
     }
     return false;
+}
+
+// A cell of the check box's column: yes or no, in either language, in any
+// case; nothing for any other text.
+std::optional<bool> YesOrNo(const std::string& cell) {
+    const std::string word = LowerCaseText(TrimBlanks(cell));
+    for (const char* yes : {"да", "yes", "1"}) {
+        if (word == yes) return true;
+    }
+    for (const char* no : {"нет", "no", "0"}) {
+        if (word == no) return false;
+    }
+    return std::nullopt;
+}
+
+// Whether the row's limits are known: its own word for it, else known when
+// it gives both percentages, else the class's setting; or the row's message.
+std::variant<bool, std::string> RowLimitsKnown(const RosterRow& row, bool classLimitsKnown) {
+    const bool upper = row.upperPercent.has_value();
+    const bool lower = row.lowerPercent.has_value();
+    if (upper != lower) return std::string(kOneLimitOnlyMessage);
+    std::optional<bool> stated;
+    if (row.limitsKnown) {
+        stated = YesOrNo(*row.limitsKnown);
+        if (!stated) return std::string(kLimitsKnownCellMessage);
+    }
+    if (stated == false && upper) return std::string(kLimitsOfUnknownLimitsMessage);
+    if (stated) return *stated;
+    return upper || classLimitsKnown;
 }
 
 }  // namespace
@@ -64,8 +97,12 @@ std::variant<TaskFields, std::string> StudentFields(const RosterRow& row, const 
         if (input.reading == InputReading::Percent) fields.Text(*input.field) = std::to_string(*value);
         else fields.controlOperation = *ControlOperationNumber::Of(*value);
     }
+    // The check box, from the row's word for it or its percentages.
+    const auto limitsKnown = RowLimitsKnown(row, classFields.limitsKnown);
+    if (const auto* message = std::get_if<std::string>(&limitsKnown)) return *message;
+    fields.limitsKnown = std::get<bool>(limitsKnown);
     for (const TaskInputDefinition& input : kTaskInputs) {
-        if (!InRoster(input) || IsChoice(input)) continue;
+        if (!InRoster(input) || !IsFieldText(input)) continue;
         if (RequiredInRoster(input)) {
             fields.Text(*input.field) = row.Name(input.input);
         } else if (const std::optional<std::string>& cell = row.Cell(input.input)) {

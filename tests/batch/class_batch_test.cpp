@@ -148,8 +148,8 @@ TEST_F(ClassBatchTest, EveryFailedRowHasTheMessageOfItsFirstFailedCheckAndTheOth
             "Пустое;;Имя;;;;;\n"
             "Пустое;Отчество;;;;;;\n"
             "Мало;Измерений;Всего;;49;;;\n"
-            "Верхняя;Граница;Ноль;;;0;;\n"
-            "Нижняя;Граница;Ноль;;;;0;\n"
+            "Верхняя;Граница;Ноль;;;0;10;\n"
+            "Нижняя;Граница;Ноль;;;10;0;\n"
             "Операция;Вне;Ряда;;;;;5\n"
             "Процент;Вне;Ряда;;;101;;\n"
             "Пул;Кончился;Ноль;0;;;;\n"  // both limits 0: no measurement is ever accepted
@@ -185,6 +185,68 @@ TEST_F(ClassBatchTest, EveryFailedRowHasTheMessageOfItsFirstFailedCheckAndTheOth
     // A row refused before its run shows its cells as the roster gives them.
     EXPECT_EQ(result.answers[10].operation, "5");
     EXPECT_FALSE(result.answers[10].seed.has_value());
+}
+
+// A row's limits hold whatever the class's setting: both percentages make the
+// limits known with them; one alone, or limits beside a "нет", is the row's
+// message; the column says it explicitly.
+TEST_F(ClassBatchTest, ARowsOwnLimitsHoldWhateverTheClassSetting) {
+    struct Case {
+        const char* name;
+        bool classLimitsKnown;
+        std::string cells;  // limits known; upper; lower
+        std::string status;
+        bool limitsKnown;
+        std::string upper, lower;  // as the run read them
+    };
+    const std::string one = "Задан только один допуск: нужны оба, верхний и нижний, или ни одного.";
+    const Case cases[] = {
+        {"own limits under the default limits", false, ";10;10", "ok", true, "10", "10"},
+        {"own limits under the class's known ones", true, ";3;4", "ok", true, "3", "4"},
+        {"no limits under the default limits", false, ";;", "ok", false, "", ""},
+        {"only the upper one", false, ";10;", one, false, "", ""},
+        {"only the lower one", true, ";;7", one, true, "", ""},
+        {"said known, the class's percentages", false, "да;;", "ok", true, "10", "15"},
+        {"said known in English", false, "Yes;;", "ok", true, "10", "15"},
+        {"said known as 1", false, " 1 ;;", "ok", true, "10", "15"},
+        {"said unknown under known ones", true, "НЕТ;;", "ok", false, "", ""},
+        {"said unknown as 0", true, "no;;", "ok", false, "", ""},
+        {"said unknown beside limits", true, "нет;10;10",
+         "Допуски заданы, а в ячейке «Границы известны» стоит «нет»: оставьте одно из двух.", true, "", ""},
+        {"neither yes nor no", true, "может;;",
+         "Не корректно введено, известны ли границы (нужно «да» или «нет», yes или no, 1 или 0).", true, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder_);
+        BatchSettings settings;
+        settings.classFields = ClassFields();
+        settings.classFields.limitsKnown = c.classLimitsKnown;
+        const BatchResult result =
+            Run("Фамилия;Имя;Отчество;Границы известны;Верхний допуск;Нижний допуск\nЗаданов;Варлам;Ипатович;" +
+                    c.cells + "\n",
+                settings);
+        const StudentAnswer& answer = result.answers.at(0);
+        EXPECT_EQ(answer.status, c.status);
+        EXPECT_EQ(answer.limitsKnown, c.limitsKnown);
+        if (c.status != "ok") continue;
+        // The student's files are the single run's with the row's limits.
+        TaskFields single = ClassFields();
+        single.surname = "Заданов";
+        single.firstName = "Варлам";
+        single.patronymic = "Ипатович";
+        single.limitsKnown = c.limitsKnown;
+        if (c.limitsKnown) {
+            EXPECT_EQ(answer.Input(TaskInput::UpperPercent), c.upper);
+            EXPECT_EQ(answer.Input(TaskInput::LowerPercent), c.lower);
+            single.upperPercent = c.upper;
+            single.lowerPercent = c.lower;
+        }
+        const RunRecord alone = SingleRun(single, ".");
+        EXPECT_EQ(answer.upperLimit, alone.upperLimitText);
+        EXPECT_EQ(answer.lowerLimit, alone.lowerLimitText);
+        EXPECT_EQ(answer.mean, alone.meanText);
+    }
 }
 
 TEST_F(ClassBatchTest, SameNamesGetNumberedFoldersAndUnsafeCharactersAreReplaced) {

@@ -86,8 +86,8 @@ const std::vector<Row> kRoster = {
     MakeRow("Без", "", "Имени"),
     MakeRow("Без", "Отчества", ""),
     MakeRow("Мало", "Измерений", "Задано", {"", "49"}),
-    MakeRow("Верхняя", "Граница", "Нулевая", {"", "", "0"}),
-    MakeRow("Нижняя", "Граница", "Нулевая", {"", "", "", "0"}),
+    MakeRow("Верхняя", "Граница", "Нулевая", {"", "", "0", "10"}),
+    MakeRow("Нижняя", "Граница", "Нулевая", {"", "", "10", "0"}),
     MakeRow("Операция", "Вне", "Ряда", {"", "", "", "", "", "7"},
             "Не корректно введена контрольная операция (нужно 1, 2, 3 или 4)."),
     MakeRow("Процент", "Больше", "Ста", {"", "", "", "", "150"},
@@ -108,6 +108,8 @@ const std::vector<Row> kRoster = {
     MakeRow("Павлова", "Дарья", "Кирилловна"),
     MakeRow("Семёнов", "Глеб", "Станиславович", {"64", "51"}),
     MakeRow("García", "José", "Luis", {"11", "", "", "", "", "4"}),
+    MakeRow("Один", "Допуск", "Задан", {"", "", "15"},
+            "Задан только один допуск: нужны оба, верхний и нижний, или ни одного."),
 };
 
 std::vector<std::string> Cells(const Row& row) {
@@ -344,7 +346,7 @@ TEST_F(RosterCliTest, EachStudentGetsTheFilesAndFiguresOfASingleRun) {
     EXPECT_EQ(key["students"][29]["folder"], "Мамедов, мл. Рашид _Роша_ Алиевич");
     // The summary names the failed rows.
     const std::string summary = ReadBytes(folder_ / "class.out");
-    EXPECT_THAT(summary, HasSubstr("Записано студентов: 20 из 34\n"));
+    EXPECT_THAT(summary, HasSubstr("Записано студентов: 20 из 35\n"));
     // A name that Windows-1251 cannot hold gets no seed of another name.
     EXPECT_THAT(summary, HasSubstr("  строка 6: Поле <Имя> содержит символ «á» (U+00E1), которого нет в кодировке "
                                    "Windows-1251\n"));
@@ -411,6 +413,28 @@ TEST_F(RosterCliTest, ExitCodesAndWhatIsWritten) {
     const CliResult missing = RunCommandLine({"--roster", (folder_ / "none.csv").string(), "--out", "x"});
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_EQ(missing.err, "merivo-cli: Файл списка группы не найден: " + (folder_ / "none.csv").string() + "\n");
+}
+
+// A teacher who writes a row's limits expects them used, whatever the class's
+// setting: under --default-limits the row's 10 % on both sides hold, as a
+// single run with --upper 10 --lower 10 has them.
+TEST_F(RosterCliTest, ARowsLimitsHoldUnderTheClassDefaultLimits) {
+    WriteBytes(folder_ / "limits.csv", "Фамилия;Имя;Отчество;Верхний допуск;Нижний допуск\nА;Б;В;10;10\n");
+    const CliResult batch =
+        RunCommandLine({"--roster", (folder_ / "limits.csv").string(), "--out", (folder_ / "limits").string(),
+                        "--nominal", "5", "--count", "60", "--default-limits"});
+    ASSERT_EQ(batch.exitCode, 0) << batch.err;
+    const auto student = nlohmann::json::parse(ReadBytes(folder_ / "limits" / "answers.json"))["students"][0];
+    EXPECT_EQ(student["limits_known"], true);
+    EXPECT_EQ(student["upper_percent"], "10");
+    EXPECT_EQ(student["lower_percent"], "10");
+    const CliResult single = RunCommandLine({"--surname", "А", "--first-name", "Б", "--patronymic", "В", "--nominal",
+                                             "5", "--count", "60", "--upper", "10", "--lower", "10", "--json"});
+    ASSERT_EQ(single.exitCode, 0) << single.err;
+    const auto report = nlohmann::json::parse(single.out);
+    EXPECT_EQ(student["upper_limit"], report["upper_limit"]);
+    EXPECT_EQ(student["lower_limit"], report["lower_limit"]);
+    EXPECT_EQ(student["mean"], report["mean"]);
 }
 
 TEST(RosterCliOptions, UsageErrorsNameTheirOption) {

@@ -179,6 +179,18 @@
         <source>Операция</source>
         <translation>Operation</translation>
     </message>
+    <message>
+        <source>Не корректно введено, известны ли границы (нужно «да» или «нет», yes или no, 1 или 0).</source>
+        <translation>Whether the limits are known is not entered correctly (yes or no, да or нет, 1 or 0 is needed).</translation>
+    </message>
+    <message>
+        <source>Задан только один допуск: нужны оба, верхний и нижний, или ни одного.</source>
+        <translation>Only one tolerance limit is given: both are needed, the upper and the lower, or neither.</translation>
+    </message>
+    <message>
+        <source>Допуски заданы, а в ячейке «Границы известны» стоит «нет»: оставьте одно из двух.</source>
+        <translation>The tolerance limits are given, but the cell “Limits known” says no: keep only one of the two.</translation>
+    </message>
 </context>
 <context>
     <name>merivo::batch</name>

@@ -44,6 +44,7 @@ struct RosterRow {
     std::string firstName;
     std::string patronymic;
     std::optional<std::string> nominal;
+    std::optional<std::string> limitsKnown;
     std::optional<std::string> count;
     std::optional<std::string> upperPercent;
     std::optional<std::string> lowerPercent;
@@ -120,6 +121,12 @@ inline constexpr std::uintmax_t kMaxRosterFileBytes = std::uintmax_t{64} * 1024 
 // window holds; everything else is left to the run's own input checks, which
 // read the texts exactly as the window's (blanks at a name's ends count, as
 // they do in the window's field).
+//
+// The row's limits hold whatever the class's setting: a row that gives both
+// percentages has known limits with them; one that gives only one of the two
+// gets a message. A cell under "Границы известны" / "Limits known" (да or
+// нет, yes or no, 1 or 0, in any case) says it explicitly: "да" without the
+// row's percentages takes the class's, "нет" with them is a message.
 std::variant<TaskFields, std::string> StudentFields(const RosterRow& row, const TaskFields& classFields);
 
 // The folder of each row's files, in the roster's order: the full name

@@ -43,6 +43,12 @@ inline constexpr char kLowerPercentCellMessage[] =
     MERIVO_WINDOW_TEXT("Не корректно введена нижняя граница по ТЗ (нужно целое число от 0 до 100).");
 inline constexpr char kDefectPercentCellMessage[] =
     MERIVO_WINDOW_TEXT("Не корректно введён процент брака (нужно целое число от 0 до 100).");
+inline constexpr char kLimitsKnownCellMessage[] =
+    MERIVO_WINDOW_TEXT("Не корректно введено, известны ли границы (нужно «да» или «нет», yes или no, 1 или 0).");
+inline constexpr char kOneLimitOnlyMessage[] =
+    MERIVO_WINDOW_TEXT("Задан только один допуск: нужны оба, верхний и нижний, или ни одного.");
+inline constexpr char kLimitsOfUnknownLimitsMessage[] =
+    MERIVO_WINDOW_TEXT("Допуски заданы, а в ячейке «Границы известны» стоит «нет»: оставьте одно из двух.");
 
 // In the order of the task's parameters, which the answer key keeps.
 enum class TaskInput {
@@ -63,7 +69,7 @@ enum class TaskInput {
 enum class InputReading {
     Name,         // as it is; the run's check refuses an empty one
     FieldText,    // as it is, read by the run exactly as the window's field
-    LimitsKnown,  // the check box: an option that says the limits are not known, no roster column
+    LimitsKnown,  // the check box: an option that says the limits are not known; a roster's yes or no
     Percent,      // a whole number from kLeastPercent to kGreatestPercent, as a spin button holds
     Operation,    // the number of a control operation, as a radio button gives it
 };
@@ -104,8 +110,8 @@ inline constexpr std::array<TaskInputDefinition, kTaskInputCount> kTaskInputs = 
      InputReading::Name, false, kPatronymicCellMessage},
     {TaskInput::Nominal, InputField::NominalValue, "--nominal", "TEXT", kNominalText, "Nominal", "nominal",
      InputReading::FieldText, false, nullptr},
-    {TaskInput::LimitsKnown, std::nullopt, "--default-limits", "", kLimitsKnownText, "", "limits_known",
-     InputReading::LimitsKnown, false, nullptr},
+    {TaskInput::LimitsKnown, std::nullopt, "--default-limits", "", kLimitsKnownText, "Limits known", "limits_known",
+     InputReading::LimitsKnown, false, kLimitsKnownCellMessage},
     {TaskInput::UpperPercent, InputField::UpperPercent, "--upper", "PCT", kUpperPercentText, "Upper", "upper_percent",
      InputReading::Percent, true, kUpperPercentCellMessage},
     {TaskInput::LowerPercent, InputField::LowerPercent, "--lower", "PCT", kLowerPercentText, "Lower", "lower_percent",

@@ -30,14 +30,16 @@ TEST(TaskInputs, NoTwoInputsShareAFieldAnOptionAColumnOrAKey) {
 }
 
 // What a reading needs of its row: a field to hold the text, a message for a
-// cell it refuses, a value for an option that is not a flag.
+// cell it refuses (a roster's yes or no for the check box among them), a value
+// for an option that is not a flag.
 TEST(TaskInputs, EachReadingHasWhatItNeeds) {
     for (const TaskInputDefinition& input : kTaskInputs) {
         const bool choice = input.reading == InputReading::Percent || input.reading == InputReading::Operation;
         const bool text = input.reading == InputReading::Name || input.reading == InputReading::FieldText;
         EXPECT_EQ(input.field.has_value(), text || input.reading == InputReading::Percent) << input.option;
-        EXPECT_EQ(input.cellMessage != nullptr, (choice || input.reading == InputReading::Name) && InRoster(input))
-            << input.option;
+        const bool refusable =
+            choice || input.reading == InputReading::Name || input.reading == InputReading::LimitsKnown;
+        EXPECT_EQ(input.cellMessage != nullptr, refusable && InRoster(input)) << input.option;
         EXPECT_EQ(input.optionValue.empty(), input.reading == InputReading::LimitsKnown) << input.option;
         if (input.onlyWithKnownLimits) {
             EXPECT_EQ(input.reading, InputReading::Percent) << input.option;

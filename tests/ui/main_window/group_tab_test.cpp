@@ -389,7 +389,7 @@ void GroupTabTest::theClassSettingsAreShownAndCheckedBeforeABatch() {
                "Фамилия;Имя;Отчество;Верхний допуск;Нижний допуск\n"
                "Иванов;Иван;Иванович;;\n"
                "Петров;Пётр;Петрович;10;10\n"
-               "Сидоров;Сидор;Сидорович;;5\n"
+               "Сидоров;Сидор;Сидорович;;\n"
                "Заданов;Варлам;Ипатович;;\n");
     FakeDialogs dialogs;
     ClassFields classFields;
