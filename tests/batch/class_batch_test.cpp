@@ -26,6 +26,7 @@
 #include "merivo/task.h"
 #include "merivo/task_error.h"
 #include "merivo/utf8_path.h"
+#include "support/symbolic_link.h"
 
 namespace merivo::batch {
 namespace {
@@ -42,7 +43,10 @@ std::string ReadBytes(const fs::path& path) {
 std::map<std::string, std::string> FolderContents(const fs::path& folder) {
     std::map<std::string, std::string> contents;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) contents[fs::relative(entry.path(), folder).string()] = ReadBytes(entry.path());
+        if (!entry.is_regular_file()) continue;
+        // Keyed by the UTF-8 path with '/' between names on every system.
+        const std::u8string name = fs::relative(entry.path(), folder).generic_u8string();
+        contents[std::string(name.begin(), name.end())] = ReadBytes(entry.path());
     }
     return contents;
 }
@@ -522,7 +526,7 @@ TEST_F(ClassBatchTest, AKeyThatCannotBeWrittenLeavesNoKeyAndTheFolderMarked) {
 // output folder is written or removed, and a student's folder that is a link
 // is that row's error.
 TEST_F(ClassBatchTest, NothingOutsideTheOutputFolderIsWrittenOrRemovedThroughALink) {
-    const fs::path outside = folder_.string() + "_outside";
+    const fs::path outside = fs::path(folder_) += "_outside";
     const std::string deadOwnersTemporary = ".studied.txt.4194321-5-0badcafe-7.tmp";
     struct Case {
         const char* name;
@@ -539,8 +543,13 @@ TEST_F(ClassBatchTest, NothingOutsideTheOutputFolderIsWrittenOrRemovedThroughALi
          std::nullopt},
         {"the answer key", "answers.json", "class/answers.json", false, std::nullopt, std::nullopt},
         {"the folder's mark", "answers.incomplete.json", "class/mark.json", false, std::nullopt, std::nullopt},
+#ifdef _WIN32
+        // Windows opens the link itself as the lock file, never what it points to.
+        {"the lock file", ".merivo.lock", "class/lock", false, std::nullopt, std::nullopt},
+#else
         {"the lock file", ".merivo.lock", "class/lock", false, std::nullopt,
-         std::string("Cannot lock folder ") + folder_.string() + ": " + std::strerror(ELOOP)},
+         "Cannot lock folder " + Utf8Text(folder_) + ": " + std::strerror(ELOOP)},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -554,22 +563,26 @@ TEST_F(ClassBatchTest, NothingOutsideTheOutputFolderIsWrittenOrRemovedThroughALi
         std::ofstream(outside / "class" / "lock") << "outside";
         const auto before = FolderContents(outside);
         fs::create_directories((folder_ / PathFromUtf8(c.link)).parent_path());
-        if (c.toFolder) fs::create_directory_symlink(outside / c.target, folder_ / PathFromUtf8(c.link));
-        else fs::create_symlink(outside / c.target, folder_ / PathFromUtf8(c.link));
+        const std::string notPlanted = testing_support::PlantSymbolicLink(outside / PathFromUtf8(c.target),
+                                                                          folder_ / PathFromUtf8(c.link), c.toFolder);
+        if (!notPlanted.empty()) {
+            fs::remove_all(outside);
+            GTEST_SKIP() << notPlanted;
+        }
         try {
             const BatchResult result = Run("Заданов;Варлам;Ипатович\nSmith;John;Paul\n");
             EXPECT_FALSE(c.batchError.has_value());
             const std::string& status = result.answers[0].status;
             if (c.rowError) {
                 EXPECT_EQ(status,
-                          "Cannot open folder " + (folder_ / PathFromUtf8(c.link)).string() + ": " + *c.rowError);
+                          "Cannot open folder " + Utf8Text(folder_ / PathFromUtf8(c.link)) + ": " + *c.rowError);
             } else {
                 EXPECT_EQ(status, "ok");
             }
             EXPECT_EQ(result.answers[1].status, "ok");
             // A link where a file goes is replaced by the file.
             if (!c.toFolder && c.link != std::string(".merivo.lock")) {
-                EXPECT_FALSE(fs::is_symlink(folder_ / PathFromUtf8(c.link)));
+                EXPECT_FALSE(testing_support::IsSymbolicLink(folder_ / PathFromUtf8(c.link)));
             }
         } catch (const output::OutputError& error) {
             ASSERT_TRUE(c.batchError.has_value()) << error.what();

@@ -5,7 +5,6 @@
 // temporary file; the exit code and the message say what happened.
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,6 +25,7 @@
 
 #include "child_process.h"
 #include "folder_watch.h"
+#include "small_disk.h"
 
 namespace {
 
@@ -114,25 +114,11 @@ fs::path TestFolder(const std::string& name) {
 
 // --- A full disk: a small tmpfs, mounted by the test. ---
 
-class SmallDisk {
+// A small tmpfs of its own in the test's folder.
+class SmallDisk : public merivo::cli::testing_support::SmallDisk {
 public:
-    explicit SmallDisk(const std::string& size) : mountPoint_(TestFolder("disk-" + size)) {
-        fs::create_directories(mountPoint_);
-        mounted_ = ::mount("tmpfs", mountPoint_.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
-        if (!mounted_) failure_ = Reason(errno);
-    }
-    ~SmallDisk() {
-        if (mounted_) ::umount(mountPoint_.c_str());
-        fs::remove_all(mountPoint_);
-    }
-    bool Mounted() const { return mounted_; }
-    const std::string& Failure() const { return failure_; }
-    const fs::path& Path() const { return mountPoint_; }
-
-private:
-    fs::path mountPoint_;
-    bool mounted_ = false;
-    std::string failure_;
+    explicit SmallDisk(const std::string& size)
+        : merivo::cli::testing_support::SmallDisk(TestFolder("disk-" + size), size) {}
 };
 
 struct FullDiskCase {

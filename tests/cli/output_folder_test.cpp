@@ -25,6 +25,7 @@
 #include "command_line_runner.h"
 #include "folder_tree.h"
 #include "folder_watch.h"
+#include "small_disk.h"
 #include "support/address_space_limits.h"
 
 namespace merivo::cli {
@@ -254,6 +255,39 @@ TEST_F(OutputFolderTest, TheSummaryAndEveryRowAreThereWhenTheKeyDoesNotFit) {
     EXPECT_FALSE(fs::exists(out / "answers.csv"));
     EXPECT_FALSE(fs::exists(out / "answers.json"));
     EXPECT_TRUE(fs::exists(out / "answers.incomplete.json"));
+    EXPECT_TRUE(HiddenFiles(out).empty());
+}
+
+// A disk that fills midway: the students that did not fit are named with the
+// system's reason, leave no folder behind (empty or holding a cut list), and
+// there is no key.
+TEST_F(OutputFolderTest, ADiskThatFillsMidwayNamesEveryStudentThatDidNotFitAndLeavesNoEmptyFolder) {
+    const testing_support::SmallDisk disk(folder_ / "disk", "200k");
+    if (!disk.Mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here: " << disk.Failure();
+    const fs::path out = disk.Path() / "out";
+    const fs::path report = folder_ / "report.txt";
+    const ChildEnd end = RunProgram(Batch(out, 400), report.string());
+    EXPECT_EQ(end.number, 1) << end.err;
+    const std::string summary = ReadBytes(report);
+    std::size_t written = 0, failed = 0;
+    for (int k = 0; k < 200; ++k) {
+        const fs::path student = out / ("Студент" + std::to_string(k) + " Пётр Сергеевич");
+        const std::string row = "  строка " + std::to_string(k + 2) + ": ";
+        if (fs::exists(student)) {
+            // A folder holds both whole lists, as a run into a roomy disk gives them.
+            EXPECT_TRUE(fs::exists(student / "studied.txt") && fs::exists(student / "settled.txt")) << student;
+            EXPECT_EQ(summary.find(row), std::string::npos) << row;
+            ++written;
+        } else {
+            EXPECT_NE(summary.find(row + "Cannot write file " + student.string() + "/"), std::string::npos) << row;
+            ++failed;
+        }
+    }
+    EXPECT_GT(written, 0u);
+    EXPECT_GT(failed, 0u);
+    EXPECT_THAT(summary, HasSubstr("Записано студентов: " + std::to_string(written) + " из 200\n"));
+    EXPECT_THAT(summary, HasSubstr(std::string(": ") + std::strerror(ENOSPC) + "\n"));
+    EXPECT_FALSE(fs::exists(out / "answers.csv"));
     EXPECT_TRUE(HiddenFiles(out).empty());
 }
 

@@ -21,6 +21,7 @@
 
 #include "merivo/output/atomic_files.h"
 #include "merivo/output/folder_lock.h"
+#include "support/symbolic_link.h"
 
 namespace merivo::output {
 namespace {
@@ -42,33 +43,41 @@ protected:
     fs::path folder_;
 };
 
-#ifdef _WIN32
-TEST_F(FolderTest, AChildThatIsALinkIsRefused) {
-    GTEST_SKIP() << "symbolic links need a privilege on Windows; the folder's reparse point is checked there";
-}
-#else
 TEST_F(FolderTest, AChildThatIsALinkIsRefused) {
     struct Case {
         const char* name;
-        std::function<void(const fs::path&)> plant;
+        std::function<std::string(const fs::path&)> plant;  // why nothing was planted, if so
         const char* reason;
     };
     const Case cases[] = {
         {"a link to a folder outside",
-         [&](const fs::path& at) { fs::create_directory_symlink(folder_ / "outside", at); },
+         [&](const fs::path& at) { return testing_support::PlantSymbolicLink(folder_ / "outside", at, true); },
          "it is a symbolic link, which is never followed"},
-        {"a link to a file", [&](const fs::path& at) { fs::create_symlink(folder_ / "outside" / "kept.txt", at); },
+        {"a link to a file",
+         [&](const fs::path& at) {
+             return testing_support::PlantSymbolicLink(folder_ / "outside" / "kept.txt", at, false);
+         },
          "it is a symbolic link, which is never followed"},
-        {"a dangling link", [&](const fs::path& at) { fs::create_symlink(folder_ / "outside" / "none", at); },
+        {"a dangling link",
+         [&](const fs::path& at) {
+             return testing_support::PlantSymbolicLink(folder_ / "outside" / "none", at, false);
+         },
          "it is a symbolic link, which is never followed"},
-        {"a file", [](const fs::path& at) { std::ofstream(at) << "a file"; }, "it is not a folder"},
+        {"a file",
+         [](const fs::path& at) {
+             std::ofstream(at) << "a file";
+             return std::string();
+         },
+         "it is not a folder"},
     };
     const Folder top = Folder::Open(folder_ / "inside");
     for (const Case& c : cases) {
         const fs::path at = folder_ / "inside" / "student";
         fs::remove_all(at);
-        c.plant(at);
-        const std::string message = "Cannot open folder " + at.string() + ": " + c.reason;
+        const std::string notPlanted = c.plant(at);
+        if (!notPlanted.empty()) GTEST_SKIP() << notPlanted;
+        const std::u8string name = at.u8string();
+        const std::string message = "Cannot open folder " + std::string(name.begin(), name.end()) + ": " + c.reason;
         for (const bool create : {true, false}) {
             try {
                 if (create) top.Child("student");
@@ -83,7 +92,6 @@ TEST_F(FolderTest, AChildThatIsALinkIsRefused) {
     // Nothing outside was touched; no folder was made through a dangling link.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "outside"), fs::directory_iterator()), 1);
 }
-#endif  // _WIN32
 
 TEST_F(FolderTest, ChildrenAreMadeOnceAndEmptyOnesRemoved) {
     const Folder top = Folder::Open(folder_ / "inside");
