@@ -9,7 +9,18 @@ HeadlessTaskView::HeadlessTaskView(TaskFields fields, std::string decimalSeparat
 
 std::string HeadlessTaskView::FieldText(InputField field) const { return fields_.Text(field); }
 
-void HeadlessTaskView::ReportInputError(const std::string& message, InputField) { record_.inputError = message; }
+void HeadlessTaskView::ReportInputError(const std::string& message, InputField focus) {
+    record_.inputError = message;
+    record_.inputErrorFocus = focus;
+}
+
+void HeadlessTaskView::SetProgressMaximum(std::int32_t maximum) {
+    if (progressWatch_.maximumSet) progressWatch_.maximumSet(maximum);
+}
+
+void HeadlessTaskView::SetProgressPosition(std::int32_t position) {
+    if (progressWatch_.positionSet) progressWatch_.positionSet(position);
+}
 
 void HeadlessTaskView::StopIfCancelled() const {
     if (cancel_ && cancel_->load(std::memory_order_relaxed)) throw RunCancelled{};
