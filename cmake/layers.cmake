@@ -130,6 +130,8 @@ merivo_layer(chart_module TARGETS merivo_chart_module_interface)
 merivo_layer(cli TARGETS merivo_cli_core merivo-cli
              MAY_USE merivo_engine merivo_batch merivo_grading merivo_output merivo_chart_module_interface
                      nlohmann_json::nlohmann_json merivo_version)
+merivo_layer(web TARGETS merivo_web_core merivo_page_engine
+             MAY_USE merivo_engine merivo_batch nlohmann_json::nlohmann_json)
 merivo_layer(ui/common TARGETS merivo_ui_common MAY_USE Qt6::Widgets)
 merivo_layer(ui/translations TARGETS merivo_translations MAY_USE merivo_engine Qt6::Core)
 merivo_layer(ui/chart_window TARGETS merivo_chart_drawing merivo_chart_window merivo_chart_file
