@@ -99,6 +99,16 @@ json Shown(const batch::RunRecord& record) {
     return shown;
 }
 
+// The student's full name as a file name holds it, which the names the
+// page's files are offered under begin with, as the window's do.
+std::string FileNameStem(const TaskFields& fields) {
+    RosterRow names;
+    names.surname = fields.surname;
+    names.firstName = fields.firstName;
+    names.patronymic = fields.patronymic;
+    return StudentFolderNames({names}).front();
+}
+
 json InputErrorOf(const std::string& message, InputField field) {
     return {{"message", message}, {"field", FieldNumber(field)}};
 }
@@ -133,8 +143,10 @@ json PageSession::Run(const json& entries, batch::ProgressWatch progress) {
     } catch (const TaskError& failure) {
         return {{"outcome", "failure"}, {"failure", FailureOf(failure)}};
     }
+    const std::string fileNameStem = FileNameStem(fields);
     if (const auto refused = RefusedPercentage(fields)) {
         json shown = Shown(record_);
+        shown["fileNameStem"] = fileNameStem;
         shown["outcome"] = "inputError";
         shown["inputError"] = InputErrorOf(refused->message, refused->field);
         return shown;
@@ -152,6 +164,7 @@ json PageSession::Run(const json& entries, batch::ProgressWatch progress) {
     }
     record_ = view.TakeRecord();
     json shown = Shown(record_);
+    shown["fileNameStem"] = fileNameStem;
     if (failure) {
         shown["outcome"] = "failure";
         shown["failure"] = *failure;
@@ -200,6 +213,7 @@ json PageSession::Analysis(int rules) const {
     }
     result["breaks"] = breaks;
     result["rulesOn"] = rulesOn;
+    result["runOnOneSideLength"] = selection.runOnOneSideLength;
     const Histogram histogram = MakeHistogram(series, SuggestedBinCount(series.size()));
     result["histogram"] = {{"low", histogram.low}, {"width", histogram.width}, {"counts", histogram.counts}};
     return result;

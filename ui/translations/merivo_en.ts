@@ -971,4 +971,51 @@
         <translation>The system says: %1.</translation>
     </message>
 </context>
+<context>
+    <name>merivo::web::Page</name>
+    <message>
+        <source>Показать на карте</source>
+        <translation>Show on the chart</translation>
+    </message>
+    <message>
+        <source>Сохранить изображение (SVG)</source>
+        <translation>Save image (SVG)</translation>
+    </message>
+    <message>
+        <source>Сохранить изображение (PNG)</source>
+        <translation>Save image (PNG)</translation>
+    </message>
+    <message>
+        <source>Сохранить оба списка (CSV)</source>
+        <translation>Save both lists (CSV)</translation>
+    </message>
+    <message>
+        <source>Язык</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Десятичный разделитель</source>
+        <translation>Decimal separator</translation>
+    </message>
+    <message>
+        <source>Запомнить моё имя на этом устройстве</source>
+        <translation>Remember my name on this device</translation>
+    </message>
+    <message>
+        <source>Всё считается на этом устройстве: страница ничего никуда не отправляет.</source>
+        <translation>Everything is computed on this device: the page sends nothing anywhere.</translation>
+    </message>
+    <message>
+        <source>Загрузка вычислительного модуля…</source>
+        <translation>Loading the computing module…</translation>
+    </message>
+    <message>
+        <source>Не удалось загрузить вычислительный модуль: %1</source>
+        <translation>The computing module could not be loaded: %1</translation>
+    </message>
+    <message>
+        <source>исследуемый и устоявшийся ТП.csv</source>
+        <translation>studied and settled process.csv</translation>
+    </message>
+</context>
 </TS>

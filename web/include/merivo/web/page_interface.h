@@ -25,7 +25,8 @@ const char* merivo_page_start();
 // {"outcome": "complete" | "inputError" | "failure",
 //  "seed", "upperLimit", "lowerLimit", "defects", "mean", "variance" (those it got to),
 //  "inputError": {"message", "field"}, "failure": {"message", "pattern", "values"},
-//  "studiedCount", "settledCount"}.
+//  "studiedCount", "settledCount", "chart": whether it got to the chart,
+//  "fileNameStem": the full name as a file name holds it}.
 // An entry that no spin button or radio button of the window could hold (a
 // percentage outside 0 to 100, an operation the table does not have) is
 // refused as an input check would be, with the class roster's message for it.
@@ -44,7 +45,7 @@ std::int32_t merivo_page_chart_point_count();
 // "upperLimit", "lowerLimit", "limits": {"centre", "meanMovingRange", "sigma",
 // "upper", "lower", "movingRangeUpper"} or null, "standardDeviation",
 // "movingRanges": [...], "breaks": [[positions of rule 1], ... [rule 8]],
-// "rulesOn": [8 booleans], "histogram": {"low", "width", "counts"}}.
+// "rulesOn": [8 booleans], "runOnOneSideLength": rule 2's run, "histogram": {"low", "width", "counts"}}.
 const char* merivo_page_analysis(int rules);
 
 // The bytes of a saved list, as the window's "Сохранить" writes the box's
