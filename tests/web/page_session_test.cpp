@@ -56,6 +56,7 @@ TEST(PageSessionRun, ACompleteRunShowsWhatTheHeadlessRunShows) {
     EXPECT_EQ(session.ListText(0), studied);
     EXPECT_EQ(session.ChartPoints(), expected.chartSeries);
     EXPECT_EQ(shown.at("settledCount"), 50);
+    EXPECT_EQ(shown.at("fileNameStem"), "Иванов Иван Иванович");
     EXPECT_EQ(maximumCalls, 1);
     EXPECT_GT(positionCalls, 0);
 }
@@ -138,6 +139,8 @@ TEST(PageSessionAnalysis, TheChartsFiguresUnderEitherSetOfRules) {
     EXPECT_EQ(nelson.at("rulesOn"), json::array({true, true, true, true, true, true, true, true}));
     EXPECT_EQ(western.at("rulesOn"), json::array({true, true, false, false, true, true, false, false}));
     EXPECT_EQ(western.at("breaks").at(2), json::array()) << "rule 3 is off";
+    EXPECT_EQ(nelson.at("runOnOneSideLength"), 9);
+    EXPECT_EQ(western.at("runOnOneSideLength"), 8);
     std::size_t histogramCount = 0;
     for (const auto& bin : nelson.at("histogram").at("counts")) histogramCount += bin.get<std::size_t>();
     EXPECT_EQ(histogramCount, 50u);
