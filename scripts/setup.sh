@@ -17,6 +17,12 @@ merivo_packages=(
     unicode-data
 )
 
+# The web page (scripts/web.sh): the engine compiled to WebAssembly with
+# Debian's emscripten, put together with Node.js; its tests (run by test.sh)
+# drive Debian's Chromium headless.
+merivo_web_packages=(emscripten nodejs)
+merivo_web_test_packages=(chromium)
+
 # What CI needs besides the build to check the Debian package: lintian, and
 # git for making the second brand-new root of the install test.
 merivo_package_check_packages=(lintian git)
@@ -63,4 +69,16 @@ merivo_build() {
     cmake -S "$MERIVO_ROOT" -B "$MERIVO_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DMERIVO_WERROR="${MERIVO_WERROR:-OFF}" "$@"
     cmake --build "$MERIVO_BUILD" -j "$(nproc)"
+}
+
+# The web page built into $MERIVO_WEB_BUILD (by default ./build-web) with
+# the preset wasm; its folder is $MERIVO_WEB_BUILD/web/page.
+MERIVO_WEB_BUILD=${MERIVO_WEB_BUILD:-"$MERIVO_ROOT/build-web"}
+merivo_build_web_page() {
+    (
+        cd "$MERIVO_ROOT"
+        cmake --preset wasm -B "$MERIVO_WEB_BUILD" -DMERIVO_WERROR="${MERIVO_WERROR:-OFF}" \
+            -DMERIVO_BUILD_TESTS=OFF -DMERIVO_BUILD_BENCHMARKS=OFF >/dev/null
+        cmake --build "$MERIVO_WEB_BUILD" --target merivo_web_page -j "$(nproc)"
+    )
 }

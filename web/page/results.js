@@ -6,14 +6,15 @@
 
 var MerivoResults = (function () {
     var lastRun = {fileNameStem: "", separator: ","};
+    var lists = null;  // the two line lists, made once the page is there
     var shownFailure = null;
 
     function byId(id) { return document.getElementById(id); }
 
     // Pressing "Старт" empties both lists first, whatever follows.
     function beginRun() {
-        byId("settled").value = "";
-        byId("studied").value = "";
+        lists.settled.set("");
+        lists.studied.set("");
         shownFailure = null;
         byId("failure").hidden = true;
         byId("failure").textContent = "";
@@ -40,23 +41,17 @@ var MerivoResults = (function () {
         if (shown.defects !== undefined) byId("defect-count").value = shown.defects;
         if (shown.mean !== undefined) byId("mean").value = shown.mean;
         if (shown.variance !== undefined) byId("variance").value = shown.variance;
-        byId("studied").value = ran.studied;
-        byId("settled").value = ran.settled;
+        lists.studied.set(ran.studied);
+        lists.settled.set(ran.settled);
         if (shown.fileNameStem !== undefined) lastRun = {fileNameStem: shown.fileNameStem, separator: separator};
         if (shown.outcome === "failure") showFailure(shown.failure);
     }
 
-    function saveList(boxId, fileName) {
-        return MerivoEngine.listFile(byId(boxId).value).then(function (bytes) {
+    function saveList(list, fileName) {
+        return MerivoEngine.listFile(lists[list].text()).then(function (bytes) {
             MerivoDownloads.save(MerivoDownloads.studentFileName(lastRun.fileNameStem, fileName), bytes,
                                  "text/plain;charset=windows-1251");
         });
-    }
-
-    function linesOf(text) {
-        var lines = text.split(/\r?\n|\r?\u2028|\r?\u2029/);
-        if (lines.length > 0 && lines[lines.length - 1] === "") lines.pop();
-        return lines;
     }
 
     function csvCell(text, delimiter) {
@@ -64,14 +59,16 @@ var MerivoResults = (function () {
         return '"' + text.replace(/"/g, '""') + '"';
     }
 
+    function linesOf(text) { return text === "" ? [] : text.replace(/\n$/, "").split("\n"); }
+
     // Both lists side by side for a spreadsheet: UTF-8 with a byte-order
     // mark, each row ended by CR LF, the cells separated by ";" where the
     // numbers have a decimal comma (as a spreadsheet in such a locale reads
     // them) and by "," otherwise; the lists' captions head the columns.
     function csvText() {
         var delimiter = lastRun.separator === "," ? ";" : ",";
-        var studied = linesOf(byId("studied").value);
-        var settled = linesOf(byId("settled").value);
+        var studied = linesOf(lists.studied.text());
+        var settled = linesOf(lists.settled.text());
         var rows = [[byId("studied-label").textContent, byId("settled-label").textContent]];
         for (var k = 0; k < Math.max(studied.length, settled.length); ++k) {
             rows.push([k < studied.length ? studied[k] : "", k < settled.length ? settled[k] : ""]);
@@ -87,6 +84,7 @@ var MerivoResults = (function () {
     }
 
     function connect(reportFailure) {
+        lists = {studied: MerivoLineList(byId("studied")), settled: MerivoLineList(byId("settled"))};
         byId("save-studied").addEventListener("click", function () {
             saveList("studied", MerivoCaptions.texts.studiedFileName()).catch(reportFailure);
         });

@@ -37,8 +37,8 @@ const kContentSecurityPolicy = [
 
 // The page's scripts in the order they are loaded; engine_worker.js runs in
 // the worker, inside engine.js.
-const kPageScripts = ["translation.js", "captions.js", "downloads.js", "engine_client.js", "form.js", "results.js",
-                      "chart.js", "picture_export.js", "main.js"];
+const kPageScripts = ["translation.js", "captions.js", "downloads.js", "engine_client.js", "form.js", "line_list.js",
+                      "results.js", "chart.js", "picture_export.js", "main.js"];
 const kWorkerScript = "engine_worker.js";
 const kMaximumBytes = 1500000;
 
