@@ -3,7 +3,7 @@
 # with apt, from the Debian archive alone, and uses it as a user would: both
 # programs from /usr/bin, a complete run, the window started offscreen until
 # it quits by itself, the no-display notice's call, the desktop entry, the
-# AppStream metadata and the manual pages.
+# AppStream metadata, the manual pages and the web page.
 #
 #   scripts/ci-install-test.sh FOLDER_WITH_THE_DEB
 #
@@ -48,6 +48,13 @@ say "the no-display notice's call runs: ${call:0:60}..."
 
 started=$(QT_QPA_PLATFORM=offscreen timeout 120 merivo --check-start 2>/dev/null) || fail "merivo --check-start offscreen failed"
 say "offscreen start: $started"
+
+# The web page, as a teacher copies it onto a course site: whole, within its size.
+[ -f /usr/share/merivo/web/index.html ] && [ -f /usr/share/merivo/web/engine.js ] ||
+    fail "the web page is not in /usr/share/merivo/web"
+web_bytes=$(du -sb --apparent-size /usr/share/merivo/web | cut -f1)
+[ "$web_bytes" -le 1500000 ] || fail "the web page in /usr/share/merivo/web weighs $web_bytes bytes"
+say "the web page: /usr/share/merivo/web, $web_bytes bytes"
 
 say "installing the checkers (desktop-file-utils, appstream, man-db) after the package"
 apt_quiet install --no-install-recommends desktop-file-utils appstream man-db
