@@ -304,7 +304,7 @@ test("a hexadecimal nominal value and an exhausted pool fail with merivo-cli's m
     assert.strictEqual(await fieldValue(page, "Среднее"), before.json.mean, "kept from the run before");
     assertListShows(await listShown(page, "Исследуемый ТП"), [], "after the failure");
 
-    for (const change of [{nominal: "-100", limitsKnown: false, count: "60"}, {nominal: "0", count: "16000"}]) {
+    for (const change of [{nominal: "-100", limitsKnown: false, count: "60"}, {nominal: "0", count: "16778"}]) {
         const exhausted = Object.assign({}, kComplete[0], change);
         const failed = runCli(exhausted);
         assert.strictEqual(failed.status, 1, JSON.stringify(change));
