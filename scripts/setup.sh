@@ -18,9 +18,10 @@ merivo_packages=(
 )
 
 # The web page (scripts/web.sh): the engine compiled to WebAssembly with
-# Debian's emscripten, put together with Node.js; its tests (run by test.sh)
-# drive Debian's Chromium headless.
-merivo_web_packages=(emscripten nodejs)
+# Debian's emscripten (CMake, make and the header-only JSON library as for the
+# program), put together with Node.js; its tests (run by test.sh) drive
+# Debian's Chromium headless.
+merivo_web_packages=(cmake make nlohmann-json3-dev emscripten nodejs)
 merivo_web_test_packages=(chromium)
 
 # What CI needs besides the build to check the Debian package: lintian, and
