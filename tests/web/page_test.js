@@ -139,13 +139,32 @@ async function saveButtonOf(page, listCaption) {
     throw new Error("no save button of " + listCaption);
 }
 
-// Clicks and returns the file the browser then saved: {name, bytes}.
+// Clicks and returns the file the browser then saved: {name, bytes}. Both
+// events are watched for from the start: a small file is complete before
+// its beginning could be answered.
 async function download(browser, page, element) {
-    const begun = browser.waitFor((m) => m.method === "Browser.downloadWillBegin", 30000, "a download");
+    let begun = null;
+    const completed = new Set();
+    let stop = () => {};
+    const done = new Promise((resolve, reject) => {
+        const timer = setTimeout(() => {
+            stop();
+            reject(new Error("no complete download within 30 s"));
+        }, 30000);
+        stop = browser.listen((message) => {
+            if (message.method === "Browser.downloadWillBegin" && !begun) begun = message.params;
+            if (message.method === "Browser.downloadProgress" && message.params.state === "completed") {
+                completed.add(message.params.guid);
+            }
+            if (begun && completed.has(begun.guid)) {
+                clearTimeout(timer);
+                stop();
+                resolve(begun);
+            }
+        });
+    });
     await page.click(element);
-    const {params} = await begun;
-    await browser.waitFor((m) => m.method === "Browser.downloadProgress" && m.params.guid === params.guid &&
-                                 m.params.state === "completed", 30000, "the end of the download");
+    const params = await done;
     return {name: params.suggestedFilename, bytes: fs.readFileSync(path.join(downloads, params.guid))};
 }
 
