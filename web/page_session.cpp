@@ -50,21 +50,25 @@ struct RefusedEntry {
 // roster's message; the limits only where they are known, as only then does
 // the form show them.
 std::optional<RefusedEntry> RefusedPercentage(const TaskFields& fields) {
+    using Cell = std::optional<std::string> RosterRow::*;
     struct Entry {
         InputField field;
         const std::string& text;
-        std::optional<std::string> RosterRow::*cell;
+        Cell cell;
+        Cell otherLimit;  // a roster row gives its limits as a pair or not at all
     };
     const std::array<Entry, 3> entries = {{
-        {InputField::UpperPercent, fields.upperPercent, &RosterRow::upperPercent},
-        {InputField::LowerPercent, fields.lowerPercent, &RosterRow::lowerPercent},
-        {InputField::DefectPercent, fields.defectPercent, &RosterRow::defectPercent},
+        {InputField::UpperPercent, fields.upperPercent, &RosterRow::upperPercent, &RosterRow::lowerPercent},
+        {InputField::LowerPercent, fields.lowerPercent, &RosterRow::lowerPercent, &RosterRow::upperPercent},
+        {InputField::DefectPercent, fields.defectPercent, &RosterRow::defectPercent, nullptr},
     }};
     for (const Entry& entry : entries) {
         if (!fields.limitsKnown && entry.field != InputField::DefectPercent) continue;
-        // A row of plain names and this one cell, so that nothing else can be refused.
+        // A row of plain names and this one cell (with a sound partner for a
+        // limit), so that nothing else can be refused.
         RosterRow row;
         row.surname = row.firstName = row.patronymic = "-";
+        if (entry.otherLimit) row.*entry.otherLimit = std::to_string(kLeastPercent);
         row.*entry.cell = entry.text;
         const auto checked = StudentFields(row, fields);
         if (const auto* message = std::get_if<std::string>(&checked)) return RefusedEntry{*message, entry.field};
