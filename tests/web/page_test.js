@@ -207,10 +207,9 @@ const kChecks = [
     {change: {lower: "0"}, field: "Нижняя граница по ТЗ %"},
 ];
 
-async function checkCompleteRun(browser, page, c) {
-    const cli = runCli(c);
-    assert.strictEqual(cli.status, 0, c.name + ": merivo-cli " + cli.stderr);
-    await runOnPage(page, c);
+// The figures, the lists and the three saved files of a complete run on the
+// page, against merivo-cli's run of the same case.
+async function assertShowsCliRun(browser, page, c, cli) {
     assert.strictEqual(await fieldValue(page, "Зерно"), String(cli.json.seed), c.name + ": the seed");
     assert.strictEqual(await fieldValue(page, "Бракованные"), cli.json.defect_count, c.name + ": the defects");
     assert.strictEqual(await fieldValue(page, "Среднее"), cli.json.mean, c.name + ": the mean");
@@ -233,6 +232,18 @@ async function checkCompleteRun(browser, page, c) {
     assert.strictEqual(rows[0], "Исследуемый ТП" + delimiter + "Устоявшийся ТП");
     const expectedRows = cli.json.studied.map((value, k) => value + delimiter + cli.json.settled[k]);
     assert.deepStrictEqual(rows.slice(1), expectedRows, c.name + ": the CSV's rows");
+}
+
+function completeCliRun(c) {
+    const cli = runCli(c);
+    assert.strictEqual(cli.status, 0, c.name + ": merivo-cli " + cli.stderr);
+    return cli;
+}
+
+async function checkCompleteRun(browser, page, c) {
+    const cli = completeCliRun(c);
+    await runOnPage(page, c);
+    await assertShowsCliRun(browser, page, c, cli);
     return cli;
 }
 
@@ -352,11 +363,7 @@ test("a run of 100,000 measurements shows its progress and the page goes on answ
     assert.ok(during.every(([value]) => value % 10000 === 0), "the bar moves in steps of 10,000");
     assert.strictEqual(await page.evaluate("document.getElementById('progress').max"), 100000000);
     assert.strictEqual(await page.evaluate("document.getElementById('progress').value"), 100000000, "the bar ends full");
-    const cli = runCli(kLarge);
-    assert.strictEqual(await fieldValue(page, "Среднее"), cli.json.mean);
-    assert.strictEqual(await fieldValue(page, "Дисперсия"), cli.json.variance);
-    const saved = await download(browser, page, await saveButtonOf(page, "Устоявшийся ТП"));
-    assert.ok(saved.bytes.equals(savedFile(cli, "settled.txt")), "the settled list of 100,000 values");
+    await assertShowsCliRun(browser, page, kLarge, completeCliRun(kLarge));
 });
 
 test("in English: the window's translations, the engine's messages translated", async ({page}) => {
