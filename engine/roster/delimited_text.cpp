@@ -61,11 +61,13 @@ std::vector<DelimitedRecord> SplitRecords(std::string_view text, char separator)
     std::string cell;
     bool cellStarted = false;  // the cell holds something, so a '"' is taken as it stands
     bool quoted = false;
+    bool afterClosingQuote = false;
     int quoteRow = 0;
     const auto endCell = [&] {
         record.cells.push_back(std::move(cell));
         cell.clear();
         cellStarted = false;
+        afterClosingQuote = false;
     };
     const auto endRecord = [&] {
         endCell();
@@ -82,8 +84,12 @@ std::vector<DelimitedRecord> SplitRecords(std::string_view text, char separator)
                 pos += 2;
                 continue;
             }
-            if (c == '"') quoted = false;
-            else cell += c;
+            if (c == '"') {
+                quoted = false;
+                afterClosingQuote = true;
+            } else {
+                cell += c;
+            }
             ++pos;
             continue;
         }
@@ -99,6 +105,8 @@ std::vector<DelimitedRecord> SplitRecords(std::string_view text, char separator)
             endRecord();
             pos = SkipLineEnd(text, pos);
         } else {
+            // Blanks before the separator are what a hand-aligned file holds.
+            if (afterClosingQuote && c != ' ' && c != '\t') record.textAfterClosingQuote = true;
             cell += c;
             cellStarted = true;
             ++pos;

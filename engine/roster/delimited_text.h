@@ -17,8 +17,9 @@ char DetectSeparator(std::string_view text);
 // Splits the text into records: lines end with CR LF, LF or CR; a cell that
 // begins with '"' runs to the next '"' that is not doubled, separators and
 // line breaks included, and "" in it stands for one '"'. Every record is
-// returned, blank ones included. Throws RosterError for a quote that is never
-// closed.
+// returned, blank ones included. A cell that goes on after its closing quote
+// keeps that text and marks its record. Throws RosterError for a quote that
+// is never closed.
 std::vector<DelimitedRecord> SplitRecords(std::string_view text, char separator);
 
 // Whether every cell of the record is empty or holds only blanks.

@@ -47,11 +47,23 @@ std::vector<std::size_t> OtherColumnPlaces(const std::vector<std::string>& heade
     return others;
 }
 
-RosterRow RowOf(const DelimitedRecord& record, const ColumnPlaces& places,
-                const std::vector<std::size_t>& otherPlaces) {
+// A row of a roster with a header that has a cell where the header has no
+// column: in a file of commas, most likely a name with a comma in it that
+// was not quoted, which moves the row's later cells to the wrong columns.
+bool HasCellsBeyondTheHeader(const DelimitedRecord& record, std::size_t headerCells) {
+    const auto& cells = record.cells;
+    return std::any_of(cells.begin() + static_cast<std::ptrdiff_t>(std::min(headerCells, cells.size())), cells.end(),
+                       [](const std::string& cell) { return !TrimBlanks(cell).empty(); });
+}
+
+RosterRow RowOf(const DelimitedRecord& record, const ColumnPlaces& places, const std::vector<std::size_t>& otherPlaces,
+                std::optional<std::size_t> headerCells) {
     const auto& cells = record.cells;
     RosterRow row;
     row.rowNumber = record.rowNumber;
+    if (record.textAfterClosingQuote) row.layoutMessage = kTextAfterClosingQuoteMessage;
+    else if (headerCells && HasCellsBeyondTheHeader(record, *headerCells))
+        row.layoutMessage = kCellsBeyondTheHeaderMessage;
     for (const TaskInputDefinition& input : kTaskInputs) {
         if (!InRoster(input)) continue;
         const std::optional<std::size_t>& place = places[static_cast<std::size_t>(input.input)];
@@ -133,7 +145,8 @@ Roster ParseRoster(std::string_view bytes) {
         }
     }
     for (auto record = students; record != records.end(); ++record) {
-        roster.rows.push_back(RowOf(*record, places, otherPlaces));
+        const auto headerCells = header ? std::optional(records.front().cells.size()) : std::nullopt;
+        roster.rows.push_back(RowOf(*record, places, otherPlaces, headerCells));
     }
     if (roster.rows.empty()) throw RosterError("В списке группы нет ни одного студента: есть только заголовок");
     return roster;

@@ -81,6 +81,7 @@ std::variant<bool, std::string> RowLimitsKnown(const RosterRow& row, bool classL
 }  // namespace
 
 std::variant<TaskFields, std::string> StudentFields(const RosterRow& row, const TaskFields& classFields) {
+    if (!row.layoutMessage.empty()) return row.layoutMessage;
     for (const TaskInputDefinition& input : kTaskInputs) {
         if (RequiredInRoster(input) && HoldsWhatNoFieldCan(row.Name(input.input))) return input.cellMessage;
     }

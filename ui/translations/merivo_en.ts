@@ -191,6 +191,14 @@
         <source>Допуски заданы, а в ячейке «Границы известны» стоит «нет»: оставьте одно из двух.</source>
         <translation>The tolerance limits are given, but the cell “Limits known” says no: keep only one of the two.</translation>
     </message>
+    <message>
+        <source>В ячейке после закрывающей кавычки есть ещё текст: возьмите в кавычки всю ячейку или уберите кавычки.</source>
+        <translation>A cell has more text after its closing quote: put the whole cell in quotes or remove the quotes.</translation>
+    </message>
+    <message>
+        <source>В строке больше ячеек, чем столбцов в заголовке: проверьте, не разделила ли запятая или точка с запятой одну ячейку на две.</source>
+        <translation>The row has more cells than the header has columns: check that no comma or semicolon has split one cell in two.</translation>
+    </message>
 </context>
 <context>
     <name>merivo::batch</name>

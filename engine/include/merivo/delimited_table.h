@@ -19,6 +19,9 @@ namespace merivo {
 struct DelimitedRecord {
     int rowNumber = 0;
     std::vector<std::string> cells;
+    // A quoted cell of the record goes on after its closing quote ("Иванов"x):
+    // the text is kept in the cell, but the quotes meant something else.
+    bool textAfterClosingQuote = false;
 };
 
 // A table's records that hold anything but blanks, in the file's order, and

@@ -15,6 +15,7 @@
 
 #include "merivo/task_fields.h"
 #include "merivo/task_inputs.h"
+#include "merivo/window_text.h"
 
 namespace merivo {
 
@@ -32,6 +33,14 @@ std::string_view RosterEncodingName(RosterEncoding encoding);
 // case, with blanks around it and between its words not counted
 // (NormalizedColumnName); nothing for a cell that names no input's column.
 std::optional<TaskInput> RosterColumnNamed(std::string_view headerCell);
+
+// A row whose cells cannot be taken as the file lays them out: the quotes or
+// the separators in it say something else than its cells would.
+inline constexpr char kTextAfterClosingQuoteMessage[] = MERIVO_WINDOW_TEXT(
+    "В ячейке после закрывающей кавычки есть ещё текст: возьмите в кавычки всю ячейку или уберите кавычки.");
+inline constexpr char kCellsBeyondTheHeaderMessage[] = MERIVO_WINDOW_TEXT(
+    "В строке больше ячеек, чем столбцов в заголовке: проверьте, не разделила ли запятая или точка с запятой "
+    "одну ячейку на две.");
 
 // One student's row. The texts are UTF-8, exactly as the cells hold them; an
 // optional cell that is empty (or holds only blanks) is absent and takes the
@@ -53,6 +62,9 @@ struct RosterRow {
     // The row's cells under the roster's other columns (Roster::otherColumns),
     // the blanks around them removed; empty where the row has no such cell.
     std::vector<std::string> otherCells;
+    // Why the row's cells cannot be taken as the file lays them out (one of
+    // the messages above); empty when they can.
+    std::string layoutMessage;
 
     // The cell of a name (the inputs a roster must have), and of any other
     // input a roster can have a column for.
@@ -114,8 +126,9 @@ inline constexpr std::size_t kMaxRosterLineBytes = std::size_t{64} * 1024;
 inline constexpr std::uintmax_t kMaxRosterFileBytes = std::uintmax_t{64} * 1024 * 1024;
 
 // The fields of a row's run: its own cells where it has them, the class's
-// settings (`classFields`, whose names are not used) where it has not. A
-// percentage or control operation that no spin button or radio button of the
+// settings (`classFields`, whose names are not used) where it has not. A row
+// whose cells cannot be taken as the file lays them out gives its layout
+// message first. A percentage or control operation that no spin button or radio button of the
 // window could hold gives the row's message instead, and so does a name with a
 // tab, a line break or another control character, which no field of the
 // window holds; everything else is left to the run's own input checks, which

@@ -169,6 +169,40 @@ TEST(ParseRoster, WithoutHeaderNoOtherColumnIsKept) {
     EXPECT_TRUE(roster.rows[0].otherCells.empty());
 }
 
+// A row whose quotes or separators would put a text into the wrong cell
+// gets its message instead of a garbled name; padding and the columns a
+// header keeps for other things are no such rows.
+TEST(ParseRoster, RowsThatTheFileLaysOutWronglyGetTheirMessage) {
+    struct Case {
+        const char* name;
+        std::string text;  // a roster whose one student is on row 2
+        std::string message;
+    };
+    const std::string afterQuote = kTextAfterClosingQuoteMessage;
+    const std::string beyond = kCellsBeyondTheHeaderMessage;
+    const Case cases[] = {
+        {"text after a closing quote", "Фамилия;Имя;Отчество\n\"Иванов\"x;Иван;Иванович\n", afterQuote},
+        {"a cell where the header has none", "Фамилия;Имя;Отчество\nПетров;Пётр;Петрович;лишнее\n", beyond},
+        {"a comma in a name that is not quoted", "Фамилия,Имя,Отчество\nИванов, мл.,Иван,Иванович\n", beyond},
+        {"both: the quote is named", "Фамилия;Имя;Отчество\n\"Иванов\"x;Иван;Иванович;лишнее\n", afterQuote},
+        {"empty cells after the last column", "Фамилия;Имя;Отчество\nПетров;Пётр;Петрович;; \n", ""},
+        {"a column with a blank header", "Фамилия;Имя;Отчество;\nПетров;Пётр;Петрович;заметка\n", ""},
+        {"a shorter row", "Фамилия;Имя;Отчество;Количество\nПетров;Пётр;Петрович\n", ""},
+        {"a quoted cell with blanks after it", "Фамилия;Имя;Отчество\n\"Петров\" ;Пётр;Петрович\n", ""},
+        {"no header to name the columns", "Контрольная;работа;по;курсу\nПетров;Пётр;Петрович;лишнее\n", ""},
+    };
+    for (const Case& c : cases) {
+        const Roster roster = ParseRoster(c.text);
+        ASSERT_FALSE(roster.rows.empty()) << c.name;
+        const RosterRow& row = roster.rows.back();
+        EXPECT_EQ(row.rowNumber, 2) << c.name;
+        EXPECT_EQ(row.layoutMessage, c.message) << c.name;
+        const auto fields = StudentFields(row, TaskFields{});
+        if (c.message.empty()) EXPECT_TRUE(std::holds_alternative<TaskFields>(fields)) << c.name;
+        else EXPECT_EQ(std::get<std::string>(fields), c.message) << c.name;
+    }
+}
+
 TEST(IdentifierNamed, TheGradeBooksNamesInEitherLanguageAndAnyCase) {
     const std::vector<std::pair<std::string, std::optional<IdentifierKind>>> cases = {
         {"Email", IdentifierKind::Email},

@@ -141,6 +141,9 @@ TEST(StudentFields, TheFirstBadCellInFieldOrderIsReported) {
     row.lowerPercent = "x";
     EXPECT_EQ(std::get<std::string>(StudentFields(row, ClassFields())),
               "Не корректно введена нижняя граница по ТЗ (нужно целое число от 0 до 100).");
+    // Cells the file put in the wrong places are not read at all.
+    row.layoutMessage = kCellsBeyondTheHeaderMessage;
+    EXPECT_EQ(std::get<std::string>(StudentFields(row, ClassFields())), kCellsBeyondTheHeaderMessage);
 }
 
 }  // namespace
