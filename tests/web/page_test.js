@@ -381,6 +381,27 @@ test("in English: the window's translations, the engine's messages translated", 
                        "Поле <Фамилия> пустое");
 });
 
+test("the language and the decimal separator follow the browser's", async ({browser}) => {
+    const cases = [
+        {browser: "ru-RU", language: "ru", separator: ","},
+        {browser: "en-GB", language: "en", separator: "."},
+        // No translation into German: Russian, as the window; yet German's decimal comma.
+        {browser: "de-DE", language: "ru", separator: ","},
+    ];
+    for (const c of cases) {
+        const page = await startPage(browser, "file://" + o.page + "/index.html", true, c.browser);
+        try {
+            const chosen = await page.evaluate(`JSON.stringify({language: document.getElementById('language').value,
+                separator: document.getElementById('separator').value, lang: document.documentElement.lang})`);
+            assert.deepStrictEqual(JSON.parse(chosen), {language: c.language, separator: c.separator, lang: c.language},
+                                   c.browser);
+            assert.deepStrictEqual(page.consoleErrors, [], "errors in the page");
+        } finally {
+            await page.send("Page.close").catch(() => {});
+        }
+    }
+});
+
 test("nothing is kept on the device unless \"remember my name\" is ticked", async ({page}) => {
     const c = kComplete[1];
     await runOnPage(page, c);
@@ -411,8 +432,8 @@ test("the Content-Security-Policy refuses any other request", async ({page}) => 
 
 // ---- Running them ----
 
-async function startPage(browser, url, offline) {
-    const page = await browser.newPage({language: "ru-RU"});
+async function startPage(browser, url, offline, language = "ru-RU") {
+    const page = await browser.newPage({language: language});
     await page.watchRequests();
     if (offline) {
         await page.send("Network.emulateNetworkConditions",
