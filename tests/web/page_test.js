@@ -381,6 +381,30 @@ test("in English: the window's translations, the engine's messages translated", 
                        "Поле <Фамилия> пустое");
 });
 
+test("at a phone's 360 pixels and a screen's 1920 nothing runs off the side", async ({page}) => {
+    await runOnPage(page, kComplete[2]);
+    for (const n of ["Карта скользящих размахов", "Гистограмма"]) await page.click(await page.element(n, "switch"));
+    for (const width of [360, 1920]) {
+        await page.send("Emulation.setDeviceMetricsOverride",
+                        {width: width, height: 800, deviceScaleFactor: 1, mobile: width < 600});
+        // The chart is drawn again for its new width.
+        await page.evaluate("new Promise(function (resolve) { setTimeout(resolve, 400); })");
+        const laidOut = JSON.parse(await page.evaluate(`JSON.stringify((function () {
+            var wider = Array.prototype.filter.call(document.querySelectorAll('body *'), function (e) {
+                var box = e.getBoundingClientRect();
+                return box.width > 0 && (box.left < -0.5 || box.right > document.documentElement.clientWidth + 0.5);
+            }).map(function (e) { return e.id || e.className || e.tagName; });
+            var svg = document.querySelector('#chart svg').getBoundingClientRect();
+            var panel = document.getElementById('chart').getBoundingClientRect();
+            var root = document.documentElement;
+            return {sideways: root.scrollWidth - root.clientWidth, viewport: window.innerWidth, wider: wider.slice(0, 5),
+                    chartInside: svg.width > 0 && svg.left >= panel.left - 0.5 && svg.right <= panel.right + 0.5};
+        })())`));
+        assert.deepStrictEqual(laidOut, {sideways: 0, viewport: width, wider: [], chartInside: true}, width + " pixels");
+    }
+    await page.send("Emulation.clearDeviceMetricsOverride");
+});
+
 test("the language and the decimal separator follow the browser's", async ({browser}) => {
     const cases = [
         {browser: "ru-RU", language: "ru", separator: ","},
