@@ -49,7 +49,14 @@ TEST_F(FolderTest, AChildThatIsALinkIsRefused) {
         std::function<std::string(const fs::path&)> plant;  // why nothing was planted, if so
         const char* reason;
     };
+    // The file first: it is checked also where the system makes no links.
     const Case cases[] = {
+        {"a file",
+         [](const fs::path& at) {
+             std::ofstream(at) << "a file";
+             return std::string();
+         },
+         "it is not a folder"},
         {"a link to a folder outside",
          [&](const fs::path& at) { return testing_support::PlantSymbolicLink(folder_ / "outside", at, true); },
          "it is a symbolic link, which is never followed"},
@@ -63,12 +70,6 @@ TEST_F(FolderTest, AChildThatIsALinkIsRefused) {
              return testing_support::PlantSymbolicLink(folder_ / "outside" / "none", at, false);
          },
          "it is a symbolic link, which is never followed"},
-        {"a file",
-         [](const fs::path& at) {
-             std::ofstream(at) << "a file";
-             return std::string();
-         },
-         "it is not a folder"},
     };
     const Folder top = Folder::Open(folder_ / "inside");
     for (const Case& c : cases) {
