@@ -8,7 +8,7 @@
 # counts 50, 100, 1000 (and 20000 for a few), defect percentages 0, 5, 50, 100,
 # limits unknown and known, the pool running out, failures after the checks
 # and a failed check. Prints one line per difference and a total; exits 1 if
-# any output differs.
+# any output differs. MERIVO_COMPARE_JOBS=N compares N inputs at a time.
 #
 # The report's "generator" line names the program's version, which differs
 # between versions by intent (and is missing before it was added); that one
@@ -71,24 +71,46 @@ add "${names[0]} --nominal 5 --count 49 --default-limits"
 without_generator() { sed -i '/^  "generator": "[^"]*",$/d' "$1"; }
 echo 'compare_cli_output: the "generator" line of the JSON report (the program version) is not compared'
 
-total=0
-different=0
-index=0
-while IFS= read -r line; do
-    index=$((index + 1))
-    total=$((total + 1))
+# One input: both programs' outputs side by side in the input's own files,
+# and a mark when they differ.
+compare_one() {
+    local index=$1 line=$2
+    local at="$work/$index"
     # shellcheck disable=SC2086
     eval "set -- $line"
-    "$old" "$@" --json >"$work/old.out" 2>"$work/old.err"
-    echo "exit $?" >>"$work/old.err"
-    "$new" "$@" --json "${extra[@]}" >"$work/new.out" 2>"$work/new.err"
-    echo "exit $?" >>"$work/new.err"
-    without_generator "$work/old.out"
-    without_generator "$work/new.out"
-    if ! cmp -s "$work/old.out" "$work/new.out" || ! cmp -s "$work/old.err" "$work/new.err"; then
-        different=$((different + 1))
-        echo "DIFFERENT: $line"
+    "$old" "$@" --json >"$at.old.out" 2>"$at.old.err"
+    echo "exit $?" >>"$at.old.err"
+    "$new" "$@" --json "${extra[@]}" >"$at.new.out" 2>"$at.new.err"
+    echo "exit $?" >>"$at.new.err"
+    without_generator "$at.old.out"
+    without_generator "$at.new.out"
+    if ! cmp -s "$at.old.out" "$at.new.out" || ! cmp -s "$at.old.err" "$at.new.err"; then
+        printf 'DIFFERENT: %s\n' "$line" >"$at.different"
     fi
+    rm -f "$at".{old,new}.{out,err}
+}
+
+# MERIVO_COMPARE_JOBS inputs at a time (default 1): for programs that run
+# on one processor, such as one under an emulator or Node.
+jobs=${MERIVO_COMPARE_JOBS:-1}
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "compare_cli_output: MERIVO_COMPARE_JOBS is a whole number from 1" >&2; exit 2; }
+total=0
+running=0
+while IFS= read -r line; do
+    total=$((total + 1))
+    if [ "$running" -ge "$jobs" ]; then
+        wait -n
+        running=$((running - 1))
+    fi
+    compare_one "$total" "$line" &
+    running=$((running + 1))
 done <"$cases"
+wait
+different=0
+for ((index = 1; index <= total; index++)); do
+    [ -e "$work/$index.different" ] || continue
+    different=$((different + 1))
+    cat "$work/$index.different"
+done
 echo "$total inputs, $different with different output (stdout, stderr or exit code)"
 [ "$different" -eq 0 ]
