@@ -2,27 +2,34 @@
 # The checks CI makes, in order, inside a brand-new Debian 12 root (see
 # scripts/ci-fresh-root.sh): the format of every C++ file, the README's test
 # command with warnings as errors (its build checks the layers, its tests the
-# options' references), clang-tidy over that build,
-# the README's run command without a display, the Debian package, the Windows
-# programs under Wine, then Clang 14 with the address and undefined-behaviour
-# sanitizers and libFuzzer (all tests, the same output as GCC's build, each
-# fuzz target for a bounded time), then Clang 14 with the thread sanitizer. Each stage prints its time; the
-# first failure ends the run. A sanitizer's report ends the program that
+# options' references), clang-tidy over that build, the README's run command
+# without a display, the Debian package, the Windows programs under Wine, the
+# portable arithmetic against the x87 unit's on x86, on AArch64 under
+# qemu-user and on WebAssembly under Node, then Clang 14 with the address and
+# undefined-behaviour sanitizers and libFuzzer (all tests, the same output as
+# GCC's build, each fuzz target for a bounded time), then Clang 14 with the
+# thread sanitizer. Each stage prints its time; the first failure ends the run. A sanitizer's report ends the program that
 # raised it with status 66 (cmake/sanitizer_default_options.cpp), which fails
 # its test and so the stage.
 #
-#   bash scripts/ci-checks.sh [--build-types] [--fuzz-seconds N]
+#   bash scripts/ci-checks.sh [--build-types] [--fuzz-seconds N] [--stage NAME]...
 #
 # --build-types adds the builds that are checked once rather than on every
 # run: GCC 12 Release and Debug, and a plain Clang 14 Release build, each with
 # all tests, the Clang one also compared with GCC's output.
 # --fuzz-seconds N fuzzes each target N seconds instead of 60.
+# --stage NAME runs the stage of that name only (repeated: those stages, in
+# the usual order); the names are the first words of the stage lines below.
+# tidy and run take the build of test, gcc-clang and fuzz that of asan, so
+# they are chosen with it; the portable arithmetic's stages (x86-portable,
+# aarch64, wasm) make the x86 command line themselves when test has not.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/setup.sh
 
 build_types=false
 fuzz_seconds=60
+chosen_stages=()
 while [ $# -gt 0 ]; do
     case $1 in
         --build-types) build_types=true ;;
@@ -31,11 +38,24 @@ while [ $# -gt 0 ]; do
             fuzz_seconds=$2
             shift
             ;;
+        --stage)
+            [ -n "${2:-}" ] || { echo "ci-checks: --stage needs a stage's name" >&2; exit 2; }
+            chosen_stages+=("$2")
+            shift
+            ;;
         *) echo "ci-checks: unknown argument '$1'" >&2; exit 2 ;;
     esac
     shift
 done
 readonly build_types fuzz_seconds
+readonly known_stages=(format test tidy run package windows x86-portable aarch64 wasm asan gcc-clang fuzz tsan
+                       release debug clang-release)
+for chosen in "${chosen_stages[@]}"; do
+    [[ " ${known_stages[*]} " == *" $chosen "* ]] || {
+        echo "ci-checks: no stage '$chosen' (the stages: ${known_stages[*]})" >&2
+        exit 2
+    }
+done
 readonly gcc_build=$MERIVO_BUILD
 readonly asan_build=$MERIVO_ROOT/build-clang-asan
 readonly tsan_build=$MERIVO_ROOT/build-clang-tsan
@@ -49,9 +69,21 @@ say_which_stage_failed() {
 }
 trap say_which_stage_failed EXIT
 
+# A stage runs when no stage was chosen or when it is among the chosen ones.
+stage_chosen() {
+    [ ${#chosen_stages[@]} -eq 0 ] && return 0
+    local chosen
+    for chosen in "${chosen_stages[@]}"; do
+        [ "$chosen" = "$1" ] && return 0
+    done
+    return 1
+}
+
 stage() {
-    current_stage=$1
-    shift
+    local name=$1
+    stage_chosen "$name" || return 0
+    current_stage=$2
+    shift 2
     local start=$SECONDS
     printf '\n=== %s\n' "$current_stage"
     "$@"
@@ -119,6 +151,13 @@ debian_package() {
 # and the command line compared with the Linux one (scripts/ci-windows.sh).
 windows_under_wine() { bash scripts/ci-windows.sh; }
 
+# The portable arithmetic against the x87 unit: on this machine, cross-built
+# for AArch64 under qemu-user, and for WebAssembly under Node
+# (scripts/ci-portable.sh).
+portable_on_x86() { bash scripts/ci-portable.sh x86; }
+aarch64_under_qemu() { bash scripts/ci-portable.sh aarch64; }
+wasm_under_node() { bash scripts/ci-portable.sh wasm; }
+
 # The benchmarks are left out of the sanitizer builds: ctest does not run
 # them, and building them would only take time.
 clang_address_undefined_tests() {
@@ -185,18 +224,22 @@ clang_release() {
     bash bench/compare_cli_output.sh "$gcc_build/cli/merivo-cli" "$folder/cli/merivo-cli"
 }
 
-stage "Format: clang-format --dry-run --Werror on every tracked C++ file" format_check
-stage "README test command (bash scripts/test.sh)" readme_tests
-stage "clang-tidy over the test command's build" tidy_check
-stage "README run command without a display (bash scripts/run.sh)" readme_run_without_display
-stage "Debian package: lintian, then apt install and use in a second brand-new root" debian_package
-stage "Windows: MinGW-w64 cross-build, its tests under Wine, the same output as on Linux" windows_under_wine
-stage "Clang 14, address and undefined-behaviour sanitizers, libFuzzer: all tests" clang_address_undefined_tests
-stage "The same output from the GCC and the Clang build (bench/compare_cli_output.sh)" same_output_gcc_and_clang
-stage "Fuzzing, ${fuzz_seconds} s per target" fuzz_each_target
-stage "Clang 14, thread sanitizer: all tests" clang_thread_tests
+stage format "Format: clang-format --dry-run --Werror on every tracked C++ file" format_check
+stage test "README test command (bash scripts/test.sh)" readme_tests
+stage tidy "clang-tidy over the test command's build" tidy_check
+stage run "README run command without a display (bash scripts/run.sh)" readme_run_without_display
+stage package "Debian package: lintian, then apt install and use in a second brand-new root" debian_package
+stage windows "Windows: MinGW-w64 cross-build, its tests under Wine, the same output as on Linux" windows_under_wine
+stage x86-portable "x86: the portable arithmetic's build, its tests and output against the x87 unit's, the pool check" \
+    portable_on_x86
+stage aarch64 "AArch64: cross-build, the tests under qemu-user, the same output as on x86" aarch64_under_qemu
+stage wasm "WebAssembly: the command line under Node, the same output as on x86" wasm_under_node
+stage asan "Clang 14, address and undefined-behaviour sanitizers, libFuzzer: all tests" clang_address_undefined_tests
+stage gcc-clang "The same output from the GCC and the Clang build (bench/compare_cli_output.sh)" same_output_gcc_and_clang
+stage fuzz "Fuzzing, ${fuzz_seconds} s per target" fuzz_each_target
+stage tsan "Clang 14, thread sanitizer: all tests" clang_thread_tests
 if $build_types; then
-    stage "GCC 12 Release: all tests" gcc_build_type Release
-    stage "GCC 12 Debug: all tests" gcc_build_type Debug
-    stage "Clang 14 Release: all tests, the same output as GCC's" clang_release
+    stage release "GCC 12 Release: all tests" gcc_build_type Release
+    stage debug "GCC 12 Debug: all tests" gcc_build_type Debug
+    stage clang-release "Clang 14 Release: all tests, the same output as GCC's" clang_release
 fi
