@@ -77,11 +77,19 @@ private:
 inline bool IsNan(X87Extended value) { return std::isnan(value.LongDouble()); }
 inline bool IsFinite(X87Extended value) { return std::isfinite(value.LongDouble()); }
 inline X87Extended Abs(X87Extended value) { return X87Extended::FromLongDouble(std::fabs(value.LongDouble())); }
+// frndint and fscale themselves rather than the C library's nearbyint and
+// ldexp, which are not these instructions everywhere (MinGW's give a
+// signalling NaN back unchanged or quieten it without the invalid flag).
 inline X87Extended NearbyInteger(X87Extended value) {
-    return X87Extended::FromLongDouble(std::nearbyint(value.LongDouble()));
+    long double whole = value.LongDouble();
+    __asm__("frndint" : "+t"(whole));
+    return X87Extended::FromLongDouble(whole);
 }
 inline X87Extended ScaleByPowerOfTwo(X87Extended value, int power) {
-    return X87Extended::FromLongDouble(std::ldexp(value.LongDouble(), power));
+    long double scaled = value.LongDouble();
+    const long double exponent = power;  // exact; fscale takes it from st(1)
+    __asm__("fscale" : "+t"(scaled) : "u"(exponent));
+    return X87Extended::FromLongDouble(scaled);
 }
 
 inline X87Extended X87ExtendedSine(double argument) { return X87Extended::FromLongDouble(X87Sine(argument)); }
