@@ -131,7 +131,7 @@ wasm_under_node() {
     x86_programs
     local x87_cli=$x86_build/cli/merivo-cli
 
-    step "WebAssembly build (emscripten $(sed -n 's/^"\(.*\)"$/\1/p' /usr/share/emscripten/emscripten-version.txt 2>/dev/null || echo '?'))"
+    step "WebAssembly build (emscripten $(tr -d '"' </usr/share/emscripten/emscripten-version.txt))"
     local wasm_build=$MERIVO_ROOT/build-wasm
     quietly cmake --preset wasm -DMERIVO_WERROR=ON
     quietly cmake --build "$wasm_build" -j "$(nproc)" --target merivo-cli
