@@ -21,6 +21,9 @@
 //                         step-by-step passes (the plain program), and the default
 //   cli-hopeless/<n>/...  the same for a run that no sample can meet (a negative
 //                         nominal value): the whole scan, and the end at once
+//   cli-fpu/op<k>/1000000/x87, .../portable  the default run of a million
+//                         measurements with the x87 unit and with the portable
+//                         arithmetic (--fpu)
 //
 // The pairs are named ".../straightforward" and ".../fast"; bench/speedups.py
 // turns a JSON output into their ratios.
@@ -373,6 +376,14 @@ void CliRun(benchmark::State& state, std::int64_t count, int operation, bool str
     RunCliRepeatedly(state, CliWords(count, operation, "100", straightforward), 0);
 }
 
+// The same default run computed with the x87 unit or with the portable
+// arithmetic (--fpu): the portable one's cost at a million measurements.
+void CliRunWithArithmetic(benchmark::State& state, std::int64_t count, int operation, const char* arithmetic) {
+    std::vector<std::string> words = CliWords(count, operation, "100", false);
+    words.insert(words.end(), {"--fpu", arithmetic});
+    RunCliRepeatedly(state, words, 0);
+}
+
 // A negative nominal value: no sample can ever be accepted. The plain program
 // fills and scans the whole pool before it fails; the default run fails at once.
 void HopelessCliRun(benchmark::State& state, std::int64_t count, bool straightforward) {
@@ -458,6 +469,14 @@ void Register() {
             Sized(benchmark::RegisterBenchmark((name + "/straightforward").c_str(), CliRun, n, operation, true), n,
                   true);
             Sized(benchmark::RegisterBenchmark((name + "/fast").c_str(), CliRun, n, operation, false), n, false);
+        }
+    }
+    for (const int operation : {1, 2, 3, 4}) {
+        const std::string name = "cli-fpu/op" + std::to_string(operation) + "/1000000/";
+        for (const char* arithmetic : {"x87", "portable"}) {
+            Sized(benchmark::RegisterBenchmark((name + arithmetic).c_str(), CliRunWithArithmetic, 1000000, operation,
+                                               arithmetic),
+                  1000000, false);
         }
     }
     for (const std::int64_t n : {1000, 10000}) {
