@@ -125,19 +125,21 @@ aarch64_under_qemu() {
     compare_outputs "$x87_cli" "$work/merivo-cli-aarch64"
 }
 
+# The command line is built beside the web page of the test command (the
+# same folder and settings, so the engine's objects are made once).
 wasm_under_node() {
     step "Debian packages"
-    merivo_install_missing g++ cmake make nlohmann-json3-dev "${merivo_wasm_packages[@]}"
+    merivo_install_missing g++ cmake make nlohmann-json3-dev "${merivo_web_packages[@]}"
     x86_programs
     local x87_cli=$x86_build/cli/merivo-cli
 
     step "WebAssembly build (emscripten $(tr -d '"' </usr/share/emscripten/emscripten-version.txt))"
-    local wasm_build=$MERIVO_ROOT/build-wasm
-    quietly cmake --preset wasm -DMERIVO_WERROR=ON
-    quietly cmake --build "$wasm_build" -j "$(nproc)" --target merivo-cli
+    quietly cmake --preset wasm -B "$MERIVO_WEB_BUILD" -DMERIVO_WERROR=ON -DMERIVO_BUILD_TESTS=OFF \
+        -DMERIVO_BUILD_BENCHMARKS=OFF
+    quietly cmake --build "$MERIVO_WEB_BUILD" -j "$(nproc)" --target merivo-cli
 
     step "the WebAssembly command line under Node $(node --version) against the x86 one"
-    write_starter "$work/merivo-cli-wasm" "$(command -v node)" "$wasm_build/cli/merivo-cli.js"
+    write_starter "$work/merivo-cli-wasm" "$(command -v node)" "$MERIVO_WEB_BUILD/cli/merivo-cli.js"
     compare_outputs "$x87_cli" "$work/merivo-cli-wasm"
 }
 

@@ -34,13 +34,11 @@ merivo_package_check_packages=(lintian git)
 # run.sh nor test.sh needs them.
 merivo_windows_packages=(g++-mingw-w64-x86-64-posix wine64 googletest)
 
-# What the checks of the portable arithmetic on other processors need
-# (scripts/ci-portable.sh): for AArch64 Debian's cross compiler, qemu-user to
-# run its programs and the GoogleTest sources to build the tests; for
-# WebAssembly emscripten (with Node, which runs the command line). Both
-# builds use Ninja, as their presets say.
+# What the check of the portable arithmetic on AArch64 needs
+# (scripts/ci-portable.sh; its WebAssembly check takes the web page's
+# packages): Debian's cross compiler, qemu-user to run its programs, the
+# GoogleTest sources to build the tests, and Ninja, which its preset names.
 merivo_aarch64_packages=(g++-aarch64-linux-gnu qemu-user-static googletest ninja-build)
-merivo_wasm_packages=(emscripten ninja-build)
 
 # For the checks of the house style (scripts/check-format.sh,
 # scripts/check-tidy.sh): Clang's formatter and checker, and git for the list
