@@ -1,5 +1,9 @@
 // The decimal texts of builds without std::to_chars of a double, compared
-// here with the standard library's on a build that has it.
+// here with the standard library's on a build that has it. The texts rely on
+// the C library's strtod reading a decimal as the nearest double; where it
+// does not (MinGW-w64's reads some 16-digit decimals next to powers of two as
+// the double above), the texts it misleads are told apart from real
+// differences and the test is skipped naming one.
 
 #include "cli/round_trip_decimal.h"
 
@@ -7,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
@@ -21,6 +26,53 @@ std::string StandardText(double value) {
     char text[64];
     const auto result = std::to_chars(text, text + sizeof text, value);
     return std::string(text, result.ptr);
+}
+
+// std::from_chars reads a decimal as the nearest double (the reading strtod
+// should give).
+double NearestDouble(const std::string& text) {
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+// The C library's reading of a decimal where it is not the nearest double
+// ("strtod reads 3.839223843572815e-239 as 3.8392238435728152e-239, the
+// nearest double is 3.839223843572815e-239" with MinGW-w64); empty where it
+// reads right.
+std::string Misreading(const std::string& text) {
+    const double read = std::strtod(text.c_str(), nullptr);
+    const double nearest = NearestDouble(text);
+    if (read == nearest) return {};
+    return "strtod reads " + text + " as " + StandardText(read) + ", the nearest double is " + StandardText(nearest);
+}
+
+// Fails on every text that differs from the standard library's but for those
+// the C library's misreading explains: the text written or the standard one
+// read as another double than the nearest. Skips, naming one of those, if
+// any.
+void ExpectTheStandardTexts(const std::vector<double>& values) {
+    int differences = 0;
+    int misled = 0;
+    std::string firstMisreading;
+    for (const double value : values) {
+        if (!std::isfinite(value)) continue;
+        const std::string written = RoundTripDecimalText(value);
+        const std::string standard = StandardText(value);
+        if (written == standard) continue;
+        std::string misreading = Misreading(written);
+        if (misreading.empty()) misreading = Misreading(standard);
+        if (!misreading.empty()) {
+            if (misled++ == 0) firstMisreading = misreading;
+        } else if (++differences <= 10) {
+            ADD_FAILURE() << standard << " written " << written;
+        }
+    }
+    EXPECT_EQ(differences, 0);
+    if (misled > 0) {
+        GTEST_SKIP() << "the C library does not read every decimal as the nearest double (" << firstMisreading << "); "
+                     << misled << " texts differ because of it";
+    }
 }
 
 TEST(RoundTripDecimal, WritesTheTextsOfTheStandardLibrary) {
@@ -59,14 +111,7 @@ TEST(RoundTripDecimal, PowersOfTwoAndTenAndTheirNeighbours) {
         values.push_back(std::nextafter(values[at], 0.0));
         values.push_back(std::nextafter(values[at], std::numeric_limits<double>::infinity()));
     }
-    int differences = 0;
-    for (const double value : values) {
-        if (!std::isfinite(value)) continue;
-        if (RoundTripDecimalText(value) != StandardText(value) && ++differences <= 10) {
-            ADD_FAILURE() << StandardText(value) << " written " << RoundTripDecimalText(value);
-        }
-    }
-    EXPECT_EQ(differences, 0);
+    ExpectTheStandardTexts(values);
 }
 
 // Doubles of every exponent (random bits) and of the magnitudes the
@@ -74,17 +119,13 @@ TEST(RoundTripDecimal, PowersOfTwoAndTenAndTheirNeighbours) {
 TEST(RoundTripDecimal, RandomDoubles) {
     std::mt19937_64 random(20);
     std::uniform_real_distribution<double> measurement(-1000.0, 1000.0);
-    int differences = 0;
+    std::vector<double> values;
     for (int draw = 0; draw < 30'000; ++draw) {
-        const double bits = std::bit_cast<double>(random());
-        for (const double value : {bits, measurement(random), measurement(random) * 1e-6}) {
-            if (!std::isfinite(value)) continue;
-            if (RoundTripDecimalText(value) != StandardText(value) && ++differences <= 10) {
-                ADD_FAILURE() << StandardText(value) << " written " << RoundTripDecimalText(value);
-            }
-        }
+        values.push_back(std::bit_cast<double>(random()));
+        values.push_back(measurement(random));
+        values.push_back(measurement(random) * 1e-6);
     }
-    EXPECT_EQ(differences, 0);
+    ExpectTheStandardTexts(values);
 }
 
 }  // namespace
