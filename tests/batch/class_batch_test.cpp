@@ -26,18 +26,15 @@
 #include "merivo/task.h"
 #include "merivo/task_error.h"
 #include "merivo/utf8_path.h"
+#include "support/file_bytes.h"
 #include "support/symbolic_link.h"
 
 namespace merivo::batch {
 namespace {
 
 namespace fs = std::filesystem;
+using merivo::testing_support::ReadBytes;
 using testing::HasSubstr;
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // Every file under the folder with its bytes, by its path inside the folder.
 std::map<std::string, std::string> FolderContents(const fs::path& folder) {

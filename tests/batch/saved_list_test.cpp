@@ -9,15 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/file_bytes.h"
+
 namespace merivo::batch {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+using merivo::testing_support::ReadBytes;
 
 TEST(WriteSavedLists, EachLineInWindows1251WithCrLfAndNothingElse) {
     const fs::path folder =

@@ -24,10 +24,12 @@
 #include "merivo/task.h"
 #include "merivo/task_fields.h"
 #include "support/control_operations.h"
+#include "support/file_bytes.h"
 
 namespace merivo::cli {
 namespace {
 
+using merivo::testing_support::ReadBytes;
 using testing_support::CliResult;
 using testing_support::RunCommandLine;
 using Words = std::vector<std::string>;
@@ -171,11 +173,6 @@ TEST(CliAnalysis, DecimalTextsAreShortAndExact) {
 
 #if MERIVO_CLI_DRAWS_CHARTS
 
-std::string FileText(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 std::size_t Count(const std::string& text, const std::string& what) {
     std::size_t count = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
@@ -202,7 +199,7 @@ TEST_F(CliChart, SvgHoldsOneMarkerPerMeasurement) {
     const CliResult result = RunCommandLine(Ivanov({"--chart", file.string()}));
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    const std::string svg = FileText(file);
+    const std::string svg = ReadBytes(file);
     EXPECT_EQ(Count(svg, "<path"), 100u);
     EXPECT_EQ(Count(svg, "<image"), 0u);
     EXPECT_NE(svg.find(">Контрольная карта индивидуальных значений</text>"), std::string::npos);
@@ -229,7 +226,7 @@ TEST_F(CliChart, SvgOfALargeRunKeepsEveryPoint) {
     words[std::find(words.begin(), words.end(), "--count") - words.begin() + 1] = "20000";
     const CliResult result = RunCommandLine(words);
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    const std::string svg = FileText(file);
+    const std::string svg = ReadBytes(file);
     std::size_t longest = 0;
     for (std::size_t at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1)) {
         const std::size_t begin = svg.find("points=\"", at) + 8;
@@ -243,7 +240,7 @@ TEST_F(CliChart, SvgOfALargeRunKeepsEveryPoint) {
 TEST_F(CliChart, PngAndPdfByTheirExtensions) {
     const CliResult png = RunCommandLine(Ivanov({"--chart", (folder_ / "chart.PNG").string()}));
     ASSERT_EQ(png.exitCode, 0) << png.err;
-    const std::string image = FileText(folder_ / "chart.PNG");
+    const std::string image = ReadBytes(folder_ / "chart.PNG");
     ASSERT_GT(image.size(), 24u);
     EXPECT_EQ(image.substr(1, 3), "PNG");
     // The width of the window's chart, 897, in the header's big-endian words,
@@ -259,7 +256,7 @@ TEST_F(CliChart, PngAndPdfByTheirExtensions) {
     const CliResult pdf = RunCommandLine(
         Ivanov({"--chart", (folder_ / "chart.pdf").string(), "--chart-overlays", "moving-range-chart,histogram"}));
     ASSERT_EQ(pdf.exitCode, 0) << pdf.err;
-    const std::string document = FileText(folder_ / "chart.pdf");
+    const std::string document = ReadBytes(folder_ / "chart.pdf");
     EXPECT_EQ(document.substr(0, 5), "%PDF-");
     EXPECT_EQ(Count(document, "/Subtype /Image"), 0u);
 }

@@ -14,10 +14,12 @@
 
 #include "command_line_runner.h"
 #include "support/emulator.h"
+#include "support/file_bytes.h"
 
 namespace merivo::cli {
 namespace {
 
+using merivo::testing_support::ReadBytes;
 using testing_support::CliResult;
 using testing_support::RunCommandLine;
 
@@ -164,11 +166,6 @@ TEST(CliText, SummaryShowsSeedLimitsResultsAndBothLists) {
                              "Среднее: ", "Дисперсия: ", "Исследуемый ТП (100):", "Устоявшийся ТП (100):"}) {
         EXPECT_NE(result.out.find(text), std::string::npos) << text;
     }
-}
-
-std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
 }
 
 TEST(CliOut, WritesBothListsWithCrLfAfterEveryLine) {

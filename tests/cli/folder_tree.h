@@ -3,21 +3,15 @@
 // A folder's files, read whole: what the tests compare a run's output with.
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
+#include "support/file_bytes.h"
+
 namespace merivo::cli::testing_support {
 
-inline std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using merivo::testing_support::ReadBytes;
+using merivo::testing_support::WriteBytes;
 
 // Every file under the folder, hidden ones included, by its path inside it.
 inline std::map<std::string, std::string> Tree(const std::filesystem::path& folder) {

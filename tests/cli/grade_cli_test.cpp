@@ -16,22 +16,18 @@
 #include <nlohmann/json.hpp>
 
 #include "command_line_runner.h"
+#include "support/file_bytes.h"
 
 namespace merivo::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using merivo::testing_support::ReadBytes;
+using merivo::testing_support::WriteBytes;
 using testing::HasSubstr;
 using testing::Not;
 using testing_support::CliResult;
 using testing_support::RunCommandLine;
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // The key's text of a figure as a number (a decimal comma).
 double Number(std::string text) {

@@ -23,23 +23,20 @@
 #include "command_line_runner.h"
 #include "merivo/cli/cli_run.h"
 #include "support/address_space_limits.h"
+#include "support/file_bytes.h"
 
 namespace merivo::cli {
 namespace {
 
 using batch::RunRecord;
 
+using merivo::testing_support::ReadBytes;
 using testing_support::CliResult;
 using testing_support::RunCommandLine;
 
 std::vector<std::string> Words(const std::string& text) {
     std::istringstream in(text);
     return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct OutputCase {
@@ -119,9 +116,9 @@ TEST(OnDemandCli, SavesTheSameListFiles) {
     ASSERT_EQ(RunCommandLine(Words(arguments + (base / "on-demand").string())).exitCode, 0);
     ASSERT_EQ(RunCommandLine(Words(arguments + (base / "whole").string() + " --pool whole-serial")).exitCode, 0);
     for (const char* file : {"studied.txt", "settled.txt"}) {
-        const std::string onDemand = ReadFile(base / "on-demand" / file);
+        const std::string onDemand = ReadBytes(base / "on-demand" / file);
         EXPECT_FALSE(onDemand.empty());
-        EXPECT_EQ(onDemand, ReadFile(base / "whole" / file)) << file;
+        EXPECT_EQ(onDemand, ReadBytes(base / "whole" / file)) << file;
     }
     std::filesystem::remove_all(base);
 }
@@ -224,8 +221,8 @@ ChildResult RunCliUnderLimit(long kilobytes, const std::string& arguments) {
     ChildResult result;
     result.exited = status != -1 && WIFEXITED(status);
     result.exitCode = result.exited ? WEXITSTATUS(status) : -1;
-    result.out = ReadFile(dir / "out");
-    result.err = ReadFile(dir / "err");
+    result.out = ReadBytes(dir / "out");
+    result.err = ReadBytes(dir / "err");
     std::filesystem::remove_all(dir);
     return result;
 }

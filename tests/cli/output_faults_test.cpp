@@ -26,6 +26,7 @@
 #include "child_process.h"
 #include "folder_watch.h"
 #include "small_disk.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -34,13 +35,9 @@ using merivo::cli::testing_support::Child;
 using merivo::cli::testing_support::ChildEnd;
 using merivo::cli::testing_support::ChildSetup;
 using merivo::cli::testing_support::RunProgram;
+using merivo::testing_support::ReadBytes;
 
 using Contents = std::map<std::string, std::string>;
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // Every entry of the folder with its content; a symbolic link as "-> target".
 Contents ContentsOf(const fs::path& folder) {

@@ -19,10 +19,12 @@
 
 #include "command_line_runner.h"
 #include "merivo/utf8_path.h"
+#include "support/file_bytes.h"
 
 namespace merivo::cli {
 namespace {
 
+using merivo::testing_support::ReadBytes;
 using testing_support::CliResult;
 using testing_support::RunCommandLine;
 
@@ -78,11 +80,6 @@ CliResult RunProgram(const std::vector<std::string>& arguments) {
     ::CloseHandle(process.hProcess);
     ::CloseHandle(process.hThread);
     return result;
-}
-
-std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 std::vector<std::string> Words(const std::string& text) {

@@ -20,11 +20,13 @@
 
 #include "grading_fixture.h"
 #include "merivo/output/atomic_files.h"
+#include "support/file_bytes.h"
 
 namespace merivo::grading {
 namespace {
 
 namespace fs = std::filesystem;
+using merivo::testing_support::ReadBytes;
 using testing::HasSubstr;
 using testing_support::KeyStudent;
 using testing_support::Lines;
@@ -279,11 +281,6 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder_); }
 
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-
     fs::path folder_;
 };
 
@@ -295,8 +292,8 @@ TEST_F(WriteGradeFilesTest, WritesWhatTheKeyAllowsAndRemovesAnEarlierGradingsCan
     const WrittenGradeFiles files = WriteGradeFiles(folder_, grades, key, ",");
     EXPECT_EQ(files.written, (std::vector<std::string>{"grades.json", "grades.csv"}));
     EXPECT_EQ(files.removed, std::vector<std::string>{"grades-canvas.csv"});
-    EXPECT_EQ(Read(folder_ / kMoodleGradesFile), *MoodleGradesCsv(grades, key, ","));
-    EXPECT_EQ(Read(folder_ / kGradesJsonFile), GradesJson(grades, key, ","));
+    EXPECT_EQ(ReadBytes(folder_ / kMoodleGradesFile), *MoodleGradesCsv(grades, key, ","));
+    EXPECT_EQ(ReadBytes(folder_ / kGradesJsonFile), GradesJson(grades, key, ","));
     // Nothing else: no temporary file is left.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
 }

@@ -20,17 +20,14 @@
 #include "merivo/grading/grade_files.h"
 #include "merivo/roster.h"
 #include "merivo/utf8_path.h"
+#include "support/file_bytes.h"
 
 namespace merivo::grading {
 namespace {
 
 namespace fs = std::filesystem;
+using merivo::testing_support::ReadBytes;
 using testing::HasSubstr;
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
 
 // settled.txt's values: one number a line, CR LF, a decimal comma.
 std::vector<double> SettledValues(const fs::path& file) {

@@ -39,6 +39,7 @@
 #include "merivo/task.h"
 #include "merivo/task_error.h"
 #include "merivo/ui/main_window/main_window.h"
+#include "support/file_bytes.h"
 #include "ui/main_window/answer_key_model.h"
 #include "ui/main_window/list_file.h"
 #include "ui/main_window/up_down.h"
@@ -46,6 +47,8 @@
 using merivo::ui::GroupTab;
 using merivo::ui::testing_support::FakeDialogs;
 namespace fs = std::filesystem;
+using merivo::testing_support::ReadBytes;
+using merivo::testing_support::WriteBytes;
 
 namespace {
 
@@ -67,13 +70,6 @@ public:
     merivo::ControlOperationNumber ControlOperation() const override { return fields.controlOperation; }
     std::string DecimalSeparator() const override { return ","; }
 };
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 template <typename T>
 T* Control(const QWidget& parent, const char* name) {
