@@ -33,6 +33,7 @@
 #include "bench/charted_run.h"
 #include "bench/child_run.h"
 #include "bench/peak_memory.h"
+#include "bench/run_words.h"
 #include "merivo/ui/chart_window/chart_overlays.h"
 #include "merivo/ui/chart_window/control_chart_window.h"
 #include "ui/chart_window/control_chart_panel.h"

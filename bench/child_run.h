@@ -77,25 +77,4 @@ inline void TimeCommandLine(benchmark::State& state, const std::vector<std::stri
     state.counters["peak_rss_mb"] = peak;
 }
 
-// The command-line words of the run the window benchmarks enter: Иванов Иван
-// Иванович, nominal value 100, limits unknown, 5 % defects, `count`
-// measurements, control operation `operation`.
-inline std::vector<std::string> BenchRunWords(int operation, std::int64_t count) {
-    return {"--surname",
-            "Иванов",
-            "--first-name",
-            "Иван",
-            "--patronymic",
-            "Иванович",
-            "--nominal",
-            "100",
-            "--count",
-            std::to_string(count),
-            "--default-limits",
-            "--defects",
-            "5",
-            "--operation",
-            std::to_string(operation)};
-}
-
 }  // namespace merivo

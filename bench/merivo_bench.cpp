@@ -41,6 +41,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/run_words.h"
 #include "engine/fpu/floating_point_environment.h"
 #include "engine/fpu/soft_extended.h"
 #include "engine/limits/tolerance_limits.h"
@@ -337,23 +338,10 @@ protected:
 };
 
 std::vector<std::string> CliWords(std::int64_t count, int operation, const char* nominal, bool straightforward) {
-    std::vector<std::string> words = {"merivo-cli",
-                                      "--surname",
-                                      "Иванов",
-                                      "--first-name",
-                                      "Иван",
-                                      "--patronymic",
-                                      "Иванович",
-                                      "--nominal",
-                                      nominal,
-                                      "--count",
-                                      std::to_string(count),
-                                      "--default-limits",
-                                      "--defects",
-                                      std::to_string(kDefectPercent),
-                                      "--operation",
-                                      std::to_string(operation),
-                                      "--json"};
+    std::vector<std::string> words = {"merivo-cli"};
+    const std::vector<std::string> run = BenchRunWords(operation, count, nominal);
+    words.insert(words.end(), run.begin(), run.end());
+    words.emplace_back("--json");
     if (straightforward) {
         for (const char* word : {"--pool", "whole-serial", "--step-by-step-passes"}) words.emplace_back(word);
     }

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QString>
 
@@ -55,6 +56,14 @@ inline void EnterRunInputs(ui::TForm1& form, int operation, std::int64_t count) 
     form.findChild<ui::UpDown*>(QStringLiteral("UpDown3"))->SetPosition(5);
     const QString radio = QStringLiteral("RadioButton%1").arg(operation);
     form.findChild<QRadioButton*>(radio)->setChecked(true);
+}
+
+// The form shown with the run's inputs entered; its start button, whose click
+// returns when the run is over.
+inline QPushButton* ShowWithRunInputs(ui::TForm1& form, int operation, std::int64_t count) {
+    form.show();
+    EnterRunInputs(form, operation, count);
+    return form.findChild<QPushButton*>(QStringLiteral("Button1"));
 }
 
 }  // namespace merivo

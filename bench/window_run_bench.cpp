@@ -105,9 +105,7 @@ void RunAsBefore(ui::TForm1& form) {
 void WindowRun(benchmark::State& state, int operation, std::int64_t count, bool straightforward) {
     ChartlessDialogs dialogs;
     ui::TForm1 form(dialogs);
-    form.show();
-    EnterRunInputs(form, operation, count);
-    auto* start = form.findChild<QPushButton*>(QStringLiteral("Button1"));
+    QPushButton* start = ShowWithRunInputs(form, operation, count);
     double peak = 0;
     for (auto _ : state) {
         ResetPeakMemory();

@@ -30,6 +30,7 @@
 
 #include "bench/child_run.h"
 #include "bench/peak_memory.h"
+#include "bench/run_words.h"
 #include "bench/window_bench.h"
 #include "merivo/ui/chart_window/control_chart_window.h"
 #include "merivo/ui/main_window/main_window.h"
@@ -86,9 +87,7 @@ public:
 void WindowToChart(benchmark::State& state, int operation, std::int64_t count) {
     DrawnChartDialogs dialogs;
     ui::TForm1 form(dialogs);
-    form.show();
-    EnterRunInputs(form, operation, count);
-    auto* start = form.findChild<QPushButton*>(QStringLiteral("Button1"));
+    QPushButton* start = ShowWithRunInputs(form, operation, count);
     double peak = 0;
     for (auto _ : state) {
         // The lists of the last iteration go first, as the next press empties them.
