@@ -27,19 +27,8 @@ cd "$MERIVO_ROOT"
 log=$(mktemp)
 work=$(mktemp -d)
 trap 'rm -rf "$log" "$work"' EXIT
-step_start=
-step() {
-    [ -z "$step_start" ] || printf '(%d s)\n' $((SECONDS - step_start))
-    step_start=$SECONDS
-    echo "--- $*"
-}
-quietly() {
-    "$@" >"$log" 2>&1 || {
-        tail -n 60 "$log" >&2
-        echo "failed: $*" >&2
-        return 1
-    }
-}
+source "$MERIVO_ROOT/scripts/ci-steps.sh"
+
 # The compared programs under an emulator or Node run on one processor each:
 # as many inputs at a time as there are processors.
 compare_outputs() { MERIVO_COMPARE_JOBS=$(nproc) bash bench/compare_cli_output.sh "$@"; }

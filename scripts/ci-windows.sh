@@ -18,19 +18,7 @@ finish() {
     [ -z "$wineserver" ] || WINEPREFIX=$windows_build/wine-prefix "$wineserver" -k 2>/dev/null || true
 }
 trap finish EXIT
-step_start=
-step() {
-    [ -z "$step_start" ] || printf '(%d s)\n' $((SECONDS - step_start))
-    step_start=$SECONDS
-    echo "--- $*"
-}
-quietly() {
-    "$@" >"$log" 2>&1 || {
-        tail -n 60 "$log" >&2
-        echo "failed: $*" >&2
-        return 1
-    }
-}
+source "$MERIVO_ROOT/scripts/ci-steps.sh"
 
 step "Debian packages"
 # The Linux command line is built too, for the comparison.
