@@ -28,11 +28,13 @@
 #include "merivo/utf8_path.h"
 #include "support/file_bytes.h"
 #include "support/symbolic_link.h"
+#include "support/test_folder.h"
 
 namespace merivo::batch {
 namespace {
 
 namespace fs = std::filesystem;
+using merivo::testing_support::OwnTestFolder;
 using merivo::testing_support::ReadBytes;
 using testing::HasSubstr;
 
@@ -74,11 +76,7 @@ RunRecord SingleRun(const TaskFields& fields, const std::string& separator) {
 class ClassBatchTest : public testing::Test {
 protected:
     void SetUp() override {
-        // The process's number in the name: several builds may run these
-        // tests at once on one machine.
-        folder_ =
-            fs::temp_directory_path() / ("merivo_batch_" + std::to_string(::getpid()) + "_" +
-                                         std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder_ = OwnTestFolder("merivo_batch");
         fs::remove_all(folder_);
     }
     void TearDown() override { fs::remove_all(folder_); }

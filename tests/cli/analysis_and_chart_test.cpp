@@ -25,10 +25,12 @@
 #include "merivo/task_fields.h"
 #include "support/control_operations.h"
 #include "support/file_bytes.h"
+#include "support/test_folder.h"
 
 namespace merivo::cli {
 namespace {
 
+using merivo::testing_support::OwnTestFolder;
 using merivo::testing_support::ReadBytes;
 using testing_support::CliResult;
 using testing_support::RunCommandLine;
@@ -182,12 +184,7 @@ std::size_t Count(const std::string& text, const std::string& what) {
 class CliChart : public testing::Test {
 protected:
     void SetUp() override {
-        // The process and the test name: ctest runs this fixture's tests side
-        // by side, and under AddressSanitizer every process has the same heap
-        // addresses.
-        folder_ =
-            std::filesystem::temp_directory_path() / ("merivo-cli-chart-" + std::to_string(::getpid()) + "-" +
-                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ = OwnTestFolder("merivo-cli-chart");
         std::filesystem::create_directories(folder_);
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }

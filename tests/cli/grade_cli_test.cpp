@@ -17,11 +17,13 @@
 
 #include "command_line_runner.h"
 #include "support/file_bytes.h"
+#include "support/test_folder.h"
 
 namespace merivo::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using merivo::testing_support::OwnTestFolder;
 using merivo::testing_support::ReadBytes;
 using merivo::testing_support::WriteBytes;
 using testing::HasSubstr;
@@ -52,8 +54,7 @@ std::string TwoDecimals(const std::string& keyText) {
 class GradeCliTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("merivo-grade-" + std::to_string(::getpid()) + "-" +
-                                               testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ = OwnTestFolder("merivo-grade");
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }

@@ -27,11 +27,13 @@
 #include "folder_watch.h"
 #include "small_disk.h"
 #include "support/address_space_limits.h"
+#include "support/test_folder.h"
 
 namespace merivo::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using merivo::testing_support::OwnTestFolder;
 using testing::HasSubstr;
 using testing_support::Child;
 using testing_support::ChildEnd;
@@ -82,8 +84,7 @@ std::vector<std::string> HiddenFiles(const fs::path& folder) {
 class OutputFolderTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("merivo-output-folder-" + std::to_string(::getpid()) + "-" +
-                                               testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ = OwnTestFolder("merivo-output-folder");
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         WriteBytes(folder_ / "class.csv", ClassRoster(200));

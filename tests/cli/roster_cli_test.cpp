@@ -24,11 +24,13 @@
 #include "command_line_runner.h"
 #include "folder_tree.h"
 #include "merivo/windows1251.h"
+#include "support/test_folder.h"
 
 namespace merivo::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using merivo::testing_support::OwnTestFolder;
 using testing::HasSubstr;
 using testing_support::ChildEnd;
 using testing_support::CliResult;
@@ -240,8 +242,7 @@ fs::path ScratchFolder() {
 class RosterCliTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = ScratchFolder() / ("merivo-roster-" + std::to_string(::getpid()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ = OwnTestFolder("merivo-roster", ScratchFolder());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }

@@ -21,11 +21,13 @@
 #include "grading_fixture.h"
 #include "merivo/output/atomic_files.h"
 #include "support/file_bytes.h"
+#include "support/test_folder.h"
 
 namespace merivo::grading {
 namespace {
 
 namespace fs = std::filesystem;
+using merivo::testing_support::OwnTestFolder;
 using merivo::testing_support::ReadBytes;
 using testing::HasSubstr;
 using testing_support::KeyStudent;
@@ -275,8 +277,7 @@ TEST(GradesJson, EveryStudentTheRuleAndTheUnmatchedRows) {
 class WriteGradeFilesTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("merivo_grades_" + std::to_string(::getpid()) + "_" +
-                                               testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ = OwnTestFolder("merivo_grades");
         fs::remove_all(folder_);
     }
     void TearDown() override { fs::remove_all(folder_); }

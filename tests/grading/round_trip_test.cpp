@@ -21,11 +21,13 @@
 #include "merivo/roster.h"
 #include "merivo/utf8_path.h"
 #include "support/file_bytes.h"
+#include "support/test_folder.h"
 
 namespace merivo::grading {
 namespace {
 
 namespace fs = std::filesystem;
+using merivo::testing_support::OwnTestFolder;
 using merivo::testing_support::ReadBytes;
 using testing::HasSubstr;
 
@@ -69,8 +71,7 @@ std::string Text(double value) {
 class RoundTripTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("merivo_round_trip_" + std::to_string(::getpid()) + "_" +
-                                               testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ = OwnTestFolder("merivo_round_trip");
         fs::remove_all(folder_);
     }
     void TearDown() override { fs::remove_all(folder_); }

@@ -29,9 +29,12 @@
 #include "merivo/output/folder.h"
 #include "merivo/output/signal_stop.h"
 #include "output/output_platform.h"
+#include "support/test_folder.h"
 
 namespace merivo::output {
 namespace {
+
+using merivo::testing_support::OwnTestFolder;
 
 namespace fs = std::filesystem;
 
@@ -54,11 +57,7 @@ void Put(const fs::path& path, const std::string& bytes) { std::ofstream(path, s
 class AtomicFileGroupTest : public testing::Test {
 protected:
     void SetUp() override {
-        // A parameterised test's name holds a '/', which would make the
-        // folder a sub-folder and leave its parent behind.
-        std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(test.begin(), test.end(), '/', '-');
-        folder_ = fs::temp_directory_path() / ("merivo-atomic-" + std::to_string(::getpid()) + "-" + test);
+        folder_ = OwnTestFolder("merivo-atomic");
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         Put(folder_ / "a.txt", "old a\r\n");

@@ -22,17 +22,19 @@
 #include "merivo/output/atomic_files.h"
 #include "merivo/output/folder_lock.h"
 #include "support/symbolic_link.h"
+#include "support/test_folder.h"
 
 namespace merivo::output {
 namespace {
+
+using merivo::testing_support::OwnTestFolder;
 
 namespace fs = std::filesystem;
 
 class FolderTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("merivo-folder-" + std::to_string(::getpid()) + "-" +
-                                               testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ = OwnTestFolder("merivo-folder");
         fs::remove_all(folder_);
         fs::create_directories(folder_ / "inside");
         fs::create_directories(folder_ / "outside");

@@ -14,10 +14,12 @@
 #include "merivo/roster.h"
 #include "merivo/utf8_path.h"
 #include "merivo/windows1251.h"
+#include "support/test_folder.h"
 
 namespace merivo {
 namespace {
 
+using merivo::testing_support::OwnTestFolder;
 using testing::HasSubstr;
 
 std::vector<std::string> Names(const Roster& roster) {
@@ -309,9 +311,7 @@ TEST(ParseRoster, LineOfExactlyTheLimitIsRead) {
 class RosterFileTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("merivo_roster_" + std::to_string(::getpid()) + "_" +
-                   std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder_ = OwnTestFolder("merivo_roster");
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }
