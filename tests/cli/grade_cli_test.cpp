@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -45,9 +46,7 @@ std::string TwoDecimals(const std::string& keyText) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", Number(keyText));
     std::string comma = text;
-    for (char& c : comma) {
-        if (c == '.') c = ',';
-    }
+    std::replace(comma.begin(), comma.end(), '.', ',');
     return comma;
 }
 

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -62,9 +63,7 @@ std::string Text(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.15g", value);
     std::string comma = text;
-    for (char& c : comma) {
-        if (c == '.') c = ',';
-    }
+    std::replace(comma.begin(), comma.end(), '.', ',');
     return comma;
 }
 
