@@ -6,8 +6,8 @@
 #
 # The inputs: every control operation, names in Latin and Cyrillic letters,
 # counts 50, 100, 1000 (and 20000 for a few), defect percentages 0, 5, 50, 100,
-# limits unknown and known, the pool running out, failures after the checks
-# and a failed check. Prints one line per difference and a total; exits 1 if
+# limits unknown and known, the pool running out, the chart's analysis,
+# failures after the checks and a failed check. Prints one line per difference and a total; exits 1 if
 # any output differs. MERIVO_COMPARE_JOBS=N compares N inputs at a time.
 #
 # The report's "generator" line names the program's version, which differs
@@ -60,6 +60,9 @@ for op in 1 2 3 4; do
     # Other values, a decimal comma, 55 measurements.
     add "${names[1]} --nominal 5 --count 55 --defects 7 --operation $op --default-limits --decimal-separator ,"
     add "${names[2]} --nominal 123456 --count 73 --defects 3 --operation $op --upper 7 --lower 9"
+    # The chart's analysis: limits, run rules and capability (its shares through erfc).
+    add "${names[1]} --nominal 100 --count 1000 --defects 5 --operation $op --default-limits --analysis"
+    add "${names[2]} --nominal 7 --count 20000 --defects 50 --operation $op --upper 10 --lower 5 --analysis"
 done
 # Failures after the checks and a failed check.
 add "${names[0]} --nominal '\$10' --count 100 --default-limits"
