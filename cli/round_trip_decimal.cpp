@@ -69,10 +69,10 @@ Digits Neighbour(Digits digits, int step) {
 
 Digits ShortestDigits(double magnitude) {
     for (int count = 1; count < 17; ++count) {
-        const Digits nearest = RoundedDigits(magnitude, count);
+        Digits nearest = RoundedDigits(magnitude, count);
         if (ReadsBackAs(nearest, magnitude)) return nearest;
         for (const int step : {-1, 1}) {
-            const Digits next = Neighbour(nearest, step);
+            Digits next = Neighbour(nearest, step);
             if (next.figures.size() == static_cast<std::size_t>(count) && ReadsBackAs(next, magnitude)) return next;
         }
     }
@@ -95,7 +95,7 @@ std::string Scientific(const Digits& digits) {
 std::string Fixed(const Digits& digits, double magnitude) {
     const int count = static_cast<int>(digits.figures.size());
     const int power = digits.exponent;
-    if (power < 0) return "0." + std::string(static_cast<std::size_t>(-power - 1), '0') + digits.figures;
+    if (power < 0) return "0." + std::string(static_cast<std::size_t>(-power) - 1, '0') + digits.figures;
     if (power >= count - 1) {
         char whole[320];  // the largest double has 309 digits
         const int length = std::snprintf(whole, sizeof whole, "%.0f", magnitude);

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -140,7 +141,6 @@ int main(int argc, char** argv) {
     std::cout << totals.samples << " samples in " << blocks << " blocks of " << merivo::kBlock << " (seed " << seed
               << "; indexes below 100000, 2^20 and " << indexLimit
               << "; the four operations; nominal values of every size) on " << merivo::ProcessorName() << ", "
-              << threads << " threads, " << static_cast<long long>(seconds + 0.5) << " s: " << totals.differences
-              << " differences\n";
+              << threads << " threads, " << std::llround(seconds) << " s: " << totals.differences << " differences\n";
     return totals.differences == 0 ? 0 : 1;
 }

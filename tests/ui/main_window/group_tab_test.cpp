@@ -105,7 +105,7 @@ constexpr int kBatchTimeout = 60000;
 // Points the tab to the roster and to the folder "out" beside it and presses
 // "Создать задания"; the folder.
 fs::path StartBatchOf(GroupTab& tab, const fs::path& roster) {
-    const fs::path output = roster.parent_path() / "out";
+    fs::path output = roster.parent_path() / "out";
     Control<QLineEdit>(tab, "rosterEdit")->setText(QString::fromStdString(roster.string()));
     Control<QLineEdit>(tab, "outputEdit")->setText(QString::fromStdString(output.string()));
     Click(tab, "startButton");
