@@ -95,13 +95,13 @@ std::string Scientific(const Digits& digits) {
 std::string Fixed(const Digits& digits, double magnitude) {
     const int count = static_cast<int>(digits.figures.size());
     const int power = digits.exponent;
-    if (power < 0) return "0." + std::string(static_cast<std::size_t>(-power) - 1, '0') + digits.figures;
+    if (power < 0) return "0." + std::string(static_cast<std::size_t>(-power - 1), '0') + digits.figures;
     if (power >= count - 1) {
         char whole[320];  // the largest double has 309 digits
         const int length = std::snprintf(whole, sizeof whole, "%.0f", magnitude);
         return std::string(whole, static_cast<std::size_t>(length));
     }
-    const auto whole = static_cast<std::size_t>(power + 1);
+    const auto whole = static_cast<std::size_t>(power) + 1;
     return digits.figures.substr(0, whole) + "." + digits.figures.substr(whole);
 }
 
