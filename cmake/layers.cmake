@@ -7,7 +7,8 @@
 #  - each public header (<room>/include/merivo/...) is compiled on its own
 #    with nothing but the room's public folder and what the room may use, so
 #    that a header reaching upwards, or needing another header before it,
-#    fails the build (the targets merivo_layer_check_<room>).
+#    fails the build (the targets merivo_layer_check_<room>; left out with
+#    MERIVO_CHECK_LAYER_HEADERS=OFF).
 # System libraries that are not CMake targets (dl, shell32) are not checked.
 
 # The helpers every target may link: warnings and the engine's arithmetic flags.
@@ -96,6 +97,9 @@ function(merivo_layer room)
     file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${public_folder} ${public_folder}/*.h)
     if(NOT headers)
         message(FATAL_ERROR "Layers: ${room}/ has no public header in ${room}/include/")
+    endif()
+    if(NOT MERIVO_CHECK_LAYER_HEADERS)
+        return()
     endif()
     string(REPLACE "/" "_" name "${room}")
     set(check merivo_layer_check_${name})

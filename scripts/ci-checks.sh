@@ -60,10 +60,26 @@ readonly gcc_build=$MERIVO_BUILD
 readonly asan_build=$MERIVO_ROOT/build-clang-asan
 readonly tsan_build=$MERIVO_ROOT/build-clang-tsan
 
+# The processor time (user and system, in whole seconds) of every program
+# this script has started and waited for so far. Read by the shell itself
+# (`times`), since a subshell starts counting afresh; a stage's share is the
+# difference, which on a loaded machine says what the stage costs better than
+# its wall time does: a stage that keeps two processors busy takes about half
+# of it on two.
+readonly times_file=$(mktemp)
+processor_seconds() {
+    times >"$times_file"
+    processor_time=$(awk 'NR == 2 {
+        for (i = 1; i <= 2; ++i) { split($i, part, /[ms]/); total += part[1] * 60 + part[2] }
+        printf "%d", total
+    }' "$times_file")
+}
+
 # The stage under way, named once more when it fails and ends the run.
 current_stage=
 say_which_stage_failed() {
     local status=$?
+    rm -f "$times_file"
     [ "$status" -ne 0 ] && [ -n "$current_stage" ] && printf '=== %s: FAILED (status %d)\n' "$current_stage" "$status"
     return "$status"
 }
@@ -84,10 +100,14 @@ stage() {
     stage_chosen "$name" || return 0
     current_stage=$2
     shift 2
-    local start=$SECONDS
+    local start=$SECONDS processor_time
+    processor_seconds
+    local processor_start=$processor_time
     printf '\n=== %s\n' "$current_stage"
     "$@"
-    printf '=== %s: passed in %d s\n' "$current_stage" $((SECONDS - start))
+    processor_seconds
+    printf '=== %s: passed in %d s (processor time %d s)\n' "$current_stage" $((SECONDS - start)) \
+        $((processor_time - processor_start))
     current_stage=
 }
 
@@ -96,12 +116,13 @@ run_tests() {
     QT_QPA_PLATFORM=offscreen ctest --test-dir "$1" --output-on-failure --no-tests=error -j "$(nproc)" "${@:2}"
 }
 
-# A build with Clang 14 in a folder of its own.
+# A build with Clang 14 in a folder of its own. The test command's build has
+# compiled the public headers on their own already (the layer check).
 clang_build() {
     local folder=$1
     shift
     merivo_install_missing "${merivo_clang_packages[@]}"
-    MERIVO_BUILD=$folder CC=clang-14 CXX=clang++-14 merivo_build -DMERIVO_WERROR=ON "$@"
+    MERIVO_BUILD=$folder CC=clang-14 CXX=clang++-14 merivo_build -DMERIVO_WERROR=ON -DMERIVO_CHECK_LAYER_HEADERS=OFF "$@"
 }
 # LLVM's symbolizer, for the sanitizers' reports.
 export PATH=/usr/lib/llvm-14/bin:$PATH
@@ -213,7 +234,8 @@ clang_thread_tests() {
 
 gcc_build_type() {
     local type=$1
-    MERIVO_BUILD=$MERIVO_ROOT/build-gcc-$type CC=gcc CXX=g++ merivo_build -DMERIVO_WERROR=ON -DCMAKE_BUILD_TYPE="$type"
+    MERIVO_BUILD=$MERIVO_ROOT/build-gcc-$type CC=gcc CXX=g++ merivo_build -DMERIVO_WERROR=ON -DMERIVO_CHECK_LAYER_HEADERS=OFF \
+        -DCMAKE_BUILD_TYPE="$type"
     run_tests "$MERIVO_ROOT/build-gcc-$type"
 }
 
@@ -224,6 +246,8 @@ clang_release() {
     bash bench/compare_cli_output.sh "$gcc_build/cli/merivo-cli" "$folder/cli/merivo-cli"
 }
 
+processor_seconds
+readonly run_start=$SECONDS run_processor_start=$processor_time
 stage format "Format: clang-format --dry-run --Werror on every tracked C++ file" format_check
 stage test "README test command (bash scripts/test.sh)" readme_tests
 stage tidy "clang-tidy over the test command's build" tidy_check
@@ -243,3 +267,6 @@ if $build_types; then
     stage debug "GCC 12 Debug: all tests" gcc_build_type Debug
     stage clang-release "Clang 14 Release: all tests, the same output as GCC's" clang_release
 fi
+processor_seconds
+printf '\n=== All the stages run: %d s (processor time %d s)\n' $((SECONDS - run_start)) \
+    $((processor_time - run_processor_start))

@@ -65,7 +65,8 @@ x86_both_arithmetics() {
     step "the portable build (MERIVO_FPU=portable): engine, output, batch, grading and command line with their tests"
     local portable_build=$MERIVO_ROOT/build-portable
     quietly cmake -S "$MERIVO_ROOT" -B "$portable_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMERIVO_WERROR=ON \
-        -DMERIVO_FPU=portable -DMERIVO_BUILD_UI=OFF -DMERIVO_BUILD_TESTS=ON -DMERIVO_BUILD_BENCHMARKS=OFF
+        -DMERIVO_FPU=portable -DMERIVO_BUILD_UI=OFF -DMERIVO_BUILD_TESTS=ON -DMERIVO_BUILD_BENCHMARKS=OFF \
+        -DMERIVO_CHECK_LAYER_HEADERS=OFF
     quietly cmake --build "$portable_build" -j "$(nproc)"
 
     step "every test of the portable build"
@@ -97,7 +98,7 @@ aarch64_under_qemu() {
 
     step "cross-build ($(aarch64-linux-gnu-g++ --version | head -n 1))"
     local aarch64_build=$MERIVO_ROOT/build-aarch64
-    quietly cmake --preset aarch64-cross -DMERIVO_WERROR=ON
+    quietly cmake --preset aarch64-cross -DMERIVO_WERROR=ON -DMERIVO_CHECK_LAYER_HEADERS=OFF
     quietly cmake --build "$aarch64_build" -j "$(nproc)"
 
     step "the tests under qemu-user, each test program whole"

@@ -25,7 +25,7 @@ step "Debian packages"
 merivo_install_missing g++ cmake make nlohmann-json3-dev "${merivo_windows_packages[@]}"
 
 step "cross-build ($(x86_64-w64-mingw32-g++-posix --version | head -n 1))"
-quietly cmake --preset windows-cross -DMERIVO_WERROR=ON
+quietly cmake --preset windows-cross -DMERIVO_WERROR=ON -DMERIVO_CHECK_LAYER_HEADERS=OFF
 quietly cmake --build "$windows_build" -j "$(nproc)"
 for program in "$windows_build"/cli/merivo-cli.exe "$windows_build"/tests/*/merivo_*_tests.exe \
     "$windows_build"/tests/*/*/merivo_*_tests.exe; do
