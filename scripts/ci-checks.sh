@@ -16,7 +16,9 @@
 #
 # --build-types adds the builds that are checked once rather than on every
 # run: GCC 12 Release and Debug, and a plain Clang 14 Release build, each with
-# all tests, the Clang one also compared with GCC's output.
+# all tests, the Clang one also compared with GCC's output; and the AArch64
+# stage then runs the few large comparisons with slow references under
+# qemu-user too.
 # --fuzz-seconds N fuzzes each target N seconds instead of 60.
 # --stage NAME runs the stage of that name only (repeated: those stages, in
 # the usual order); the names are the first words of the stage lines below.
@@ -48,6 +50,9 @@ while [ $# -gt 0 ]; do
     shift
 done
 readonly build_types fuzz_seconds
+# The AArch64 stage runs every test case under qemu-user only with the builds
+# checked once (scripts/ci-portable.sh).
+$build_types && export MERIVO_QEMU_EVERY_TEST=1
 readonly known_stages=(format test tidy run package windows x86-portable aarch64 wasm asan gcc-clang fuzz tsan
                        release debug clang-release)
 for chosen in "${chosen_stages[@]}"; do

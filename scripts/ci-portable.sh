@@ -15,7 +15,9 @@
 # portable arithmetic (--check-fpu), and merivo-pool-check compares 10^7
 # whole-pool samples of both.
 # aarch64: the engine's, the class batch's and the command line's tests under
-# qemu-user, and the command line against the x86 one on the same inputs.
+# qemu-user (the few large comparisons with slow references only with
+# MERIVO_QEMU_EVERY_TEST=1), and the command line against the x86 one on the
+# same inputs.
 # wasm: the command line under Node against the x86 one on the same inputs.
 #
 # The x86 command line compared with is the test command's build's
@@ -101,8 +103,22 @@ aarch64_under_qemu() {
     quietly cmake --preset aarch64-cross -DMERIVO_WERROR=ON -DMERIVO_CHECK_LAYER_HEADERS=OFF
     quietly cmake --build "$aarch64_build" -j "$(nproc)"
 
-    step "the tests under qemu-user, each test program whole"
-    ctest --preset aarch64-cross -j "$(nproc)" --timeout 1800 >"$log" 2>&1 || {
+    # Under the emulator a test runs some fifty times slower. The few cases that
+    # compare a fast path with its slow reference on large series (a million
+    # measurements' exchange passes, the trees against the bounds in order, the
+    # plain run against the fast one at 10,000) took most of the stage's
+    # quarter of an hour on two processors; they run on x86 with both
+    # arithmetics every time, and here with MERIVO_QEMU_EVERY_TEST=1
+    # (ci-checks.sh --build-types).
+    local left_out=''
+    if [ "${MERIVO_QEMU_EVERY_TEST:-0}" != 1 ]; then
+        left_out='-Operations/RunOfAMillion.*:FastExchangePasses.TreesOfSeveralLevelsAgreeWithTheBoundsInOrder'
+        left_out+=':Runs/FastRunTest.GivesThePlainRunsResults/Op*Count10000'
+        step "the tests under qemu-user, but for the large comparisons with slow references ($left_out)"
+    else
+        step "the tests under qemu-user, each test program whole"
+    fi
+    GTEST_FILTER=${left_out:-*} ctest --preset aarch64-cross -j "$(nproc)" --timeout 1800 >"$log" 2>&1 || {
         tail -n 200 "$log" >&2
         echo "failed: the AArch64 tests under qemu-user" >&2
         return 1
