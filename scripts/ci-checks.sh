@@ -8,17 +8,19 @@
 # qemu-user and on WebAssembly under Node, then Clang 14 with the address and
 # undefined-behaviour sanitizers and libFuzzer (all tests, the same output as
 # GCC's build, each fuzz target for a bounded time), then Clang 14 with the
-# thread sanitizer. Each stage prints its time; the first failure ends the run. A sanitizer's report ends the program that
-# raised it with status 66 (cmake/sanitizer_default_options.cpp), which fails
-# its test and so the stage.
+# thread sanitizer (the tests but the windows'). Each stage prints its wall
+# and processor time; the first failure ends the run. A sanitizer's report
+# ends the program that raised it with status 66
+# (cmake/sanitizer_default_options.cpp), which fails its test and so the
+# stage.
 #
 #   bash scripts/ci-checks.sh [--build-types] [--fuzz-seconds N] [--stage NAME]...
 #
 # --build-types adds the builds that are checked once rather than on every
-# run: GCC 12 Release and Debug, and a plain Clang 14 Release build, each with
-# all tests, the Clang one also compared with GCC's output; and the AArch64
-# stage then runs the few large comparisons with slow references under
-# qemu-user too.
+# run: the thread sanitizer's build with the windows, GCC 12 Release and
+# Debug, and a plain Clang 14 Release build, each with all tests, the Clang
+# one also compared with GCC's output; and the AArch64 stage then runs the few
+# large comparisons with slow references under qemu-user too.
 # --fuzz-seconds N fuzzes each target N seconds instead of 60.
 # --stage NAME runs the stage of that name only (repeated: those stages, in
 # the usual order); the names are the first words of the stage lines below.
@@ -54,7 +56,7 @@ readonly build_types fuzz_seconds
 # checked once (scripts/ci-portable.sh).
 $build_types && export MERIVO_QEMU_EVERY_TEST=1
 readonly known_stages=(format test tidy run package windows x86-portable aarch64 wasm asan gcc-clang fuzz tsan
-                       release debug clang-release)
+                       tsan-windows release debug clang-release)
 for chosen in "${chosen_stages[@]}"; do
     [[ " ${known_stages[*]} " == *" $chosen "* ]] || {
         echo "ci-checks: no stage '$chosen' (the stages: ${known_stages[*]})" >&2
@@ -230,11 +232,21 @@ fuzz_each_target() {
     return "$failed"
 }
 
+# Every run: the threads of the engine, the output, the class batch, the
+# grading and the command line, without the windows, whose Qt part is about
+# a third of a build's compilation. --build-types adds the whole
+# build with the windows' tests (the class batch's thread beside the window).
 # The tests that start a child through QProcess skip themselves here (see
 # tests/support/qprocess_children.h); the address sanitizer's stage runs them.
 clang_thread_tests() {
-    clang_build "$tsan_build" -DMERIVO_SANITIZE=thread -DMERIVO_BUILD_BENCHMARKS=OFF
+    clang_build "$tsan_build" -DMERIVO_SANITIZE=thread -DMERIVO_BUILD_BENCHMARKS=OFF -DMERIVO_BUILD_UI=OFF
     run_tests "$tsan_build"
+}
+
+clang_thread_tests_with_windows() {
+    local folder=$MERIVO_ROOT/build-clang-tsan-windows
+    clang_build "$folder" -DMERIVO_SANITIZE=thread -DMERIVO_BUILD_BENCHMARKS=OFF
+    run_tests "$folder"
 }
 
 gcc_build_type() {
@@ -266,8 +278,9 @@ stage wasm "WebAssembly: the command line under Node, the same output as on x86"
 stage asan "Clang 14, address and undefined-behaviour sanitizers, libFuzzer: all tests" clang_address_undefined_tests
 stage gcc-clang "The same output from the GCC and the Clang build (bench/compare_cli_output.sh)" same_output_gcc_and_clang
 stage fuzz "Fuzzing, ${fuzz_seconds} s per target" fuzz_each_target
-stage tsan "Clang 14, thread sanitizer: all tests" clang_thread_tests
+stage tsan "Clang 14, thread sanitizer: all tests but the windows'" clang_thread_tests
 if $build_types; then
+    stage tsan-windows "Clang 14, thread sanitizer: all tests, the windows' too" clang_thread_tests_with_windows
     stage release "GCC 12 Release: all tests" gcc_build_type Release
     stage debug "GCC 12 Debug: all tests" gcc_build_type Debug
     stage clang-release "Clang 14 Release: all tests, the same output as GCC's" clang_release
