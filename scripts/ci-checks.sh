@@ -128,7 +128,8 @@ run_tests() {
 clang_build() {
     local folder=$1
     shift
-    merivo_install_missing "${merivo_clang_packages[@]}"
+    # The program's own packages too, for a stage chosen alone (--stage).
+    merivo_install_missing "${merivo_packages[@]}" "${merivo_clang_packages[@]}"
     MERIVO_BUILD=$folder CC=clang-14 CXX=clang++-14 merivo_build -DMERIVO_WERROR=ON -DMERIVO_CHECK_LAYER_HEADERS=OFF "$@"
 }
 # LLVM's symbolizer, for the sanitizers' reports.
