@@ -146,9 +146,6 @@ void LineListView::EditRow(int row, int cursor) {
 
 void LineListView::ConnectEditor(RowEditor* editor) {
     newestEditor_ = editor;
-    connect(editor, &QObject::destroyed, this, [this, editor] {
-        if (newestEditor_ == editor) newestEditor_ = nullptr;
-    });
     connect(editor, &RowEditor::MoveRequested, this,
             [this, editor](int step, int cursor) { MoveEditing(editor, step, cursor); });
 }

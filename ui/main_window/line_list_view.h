@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <QListView>
+#include <QPointer>
 
 namespace merivo::ui {
 
@@ -57,7 +58,9 @@ private:
 
     LineListModel* lines_;
     LineListDelegate* delegate_;
-    RowEditor* newestEditor_ = nullptr;
+    // Cleared by Qt when the editor goes, also while the view itself is being
+    // destroyed and its children with it, when no slot of the view may run.
+    QPointer<RowEditor> newestEditor_;
     // The row typed into the empty last row by the last commit, which gave
     // the list a new empty last row; -1 when there is none.
     int newLastRowAfter_ = -1;
