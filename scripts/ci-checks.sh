@@ -82,12 +82,19 @@ processor_seconds() {
     }' "$times_file")
 }
 
-# The stage under way, named once more when it fails and ends the run.
+# The stage under way, named once more when it fails and ends the run, with
+# the time it took until then.
 current_stage=
+stage_start=0
+stage_processor_start=0
 say_which_stage_failed() {
     local status=$?
+    if [ "$status" -ne 0 ] && [ -n "$current_stage" ]; then
+        processor_seconds
+        printf '=== %s: FAILED (status %d) after %d s (processor time %d s)\n' "$current_stage" "$status" \
+            $((SECONDS - stage_start)) $((processor_time - stage_processor_start))
+    fi
     rm -f "$times_file"
-    [ "$status" -ne 0 ] && [ -n "$current_stage" ] && printf '=== %s: FAILED (status %d)\n' "$current_stage" "$status"
     return "$status"
 }
 trap say_which_stage_failed EXIT
@@ -107,14 +114,14 @@ stage() {
     stage_chosen "$name" || return 0
     current_stage=$2
     shift 2
-    local start=$SECONDS processor_time
+    stage_start=$SECONDS
     processor_seconds
-    local processor_start=$processor_time
+    stage_processor_start=$processor_time
     printf '\n=== %s\n' "$current_stage"
     "$@"
     processor_seconds
-    printf '=== %s: passed in %d s (processor time %d s)\n' "$current_stage" $((SECONDS - start)) \
-        $((processor_time - processor_start))
+    printf '=== %s: passed in %d s (processor time %d s)\n' "$current_stage" $((SECONDS - stage_start)) \
+        $((processor_time - stage_processor_start))
     current_stage=
 }
 
