@@ -43,8 +43,11 @@ public:
 
     explicit operator float() const { return static_cast<float>(value_); }
     explicit operator double() const { return static_cast<double>(value_); }
-    explicit operator std::int64_t() const { return static_cast<std::int64_t>(value_); }
-    explicit operator std::int32_t() const { return static_cast<std::int32_t>(value_); }
+    // Toward zero, as a cast; a value out of the type's range (or a NaN) gives
+    // the unit's integer indefinite and the invalid flag, where a cast in C++
+    // would be undefined.
+    explicit operator std::int64_t() const { return TruncatedByTheUnit<std::int64_t>(value_); }
+    explicit operator std::int32_t() const { return TruncatedByTheUnit<std::int32_t>(value_); }
 
     friend X87Extended operator+(X87Extended a, X87Extended b) { return FromLongDouble(a.value_ + b.value_); }
     friend X87Extended operator-(X87Extended value) { return FromLongDouble(-value.value_); }
@@ -63,6 +66,28 @@ public:
     friend bool operator>=(X87Extended a, X87Extended b) { return a.value_ >= b.value_; }
 
 private:
+    // fistp with the control word's rounding set toward zero for the one store,
+    // the sequence a compiler emits for the cast.
+    template <typename Integer>
+    static Integer TruncatedByTheUnit(long double value) {
+        static_assert(sizeof(Integer) == 8 || sizeof(Integer) == 4);
+        const std::uint16_t saved = ReadX87ControlWord();
+        const std::uint16_t towardZero = saved | 0x0C00;
+        Integer whole;
+        if constexpr (sizeof(Integer) == 8) {
+            __asm__ volatile("fldcw %1\n\tfistpll %0\n\tfldcw %2"
+                             : "=m"(whole)
+                             : "m"(towardZero), "m"(saved), "t"(value)
+                             : "st");
+        } else {
+            __asm__ volatile("fldcw %1\n\tfistpl %0\n\tfldcw %2"
+                             : "=m"(whole)
+                             : "m"(towardZero), "m"(saved), "t"(value)
+                             : "st");
+        }
+        return whole;
+    }
+
     // The 80 bits and the padding up to the type's 16 bytes.
     struct Stored {
         std::uint64_t significand;
