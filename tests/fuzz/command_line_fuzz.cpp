@@ -37,11 +37,15 @@ std::vector<std::string> ArgumentsOf(std::string_view input) {
     return arguments;
 }
 
-// Runs that this target leaves out: too large a count, and writing files
-// into folders named by the input.
+// Runs that this target leaves out: too large a count, writing files into
+// folders named by the input (the grades go into the key's folder unless
+// --out names another), and the check of the x87 unit, which compares every
+// pool index's cosine below the list's limit and so takes seconds whatever
+// the arguments.
 bool IsLeftOut(const merivo::cli::CliOptions& options) {
     const auto count = merivo::TryReadWholeNumber(options.task.count);
-    return (count && *count > kMaxCount) || options.outDirectory.has_value();
+    return (count && *count > kMaxCount) || options.outDirectory.has_value() || options.gradeKeyFolder.has_value() ||
+           options.checkFpu;
 }
 
 void CheckJsonReport(const std::string& report, int exitCode, const merivo::cli::CliOptions& options,
