@@ -47,6 +47,12 @@ for wineserver in /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver "$(command
 done
 WINEPREFIX=$windows_build/wine-prefix "$wineserver" -p
 WINEPREFIX=$windows_build/wine-prefix WINEDEBUG=-all /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1
+# wineboot leaves the RPC service to be started on demand, and a test that
+# started it held its test's output open for the service's life (ctest then
+# waited for its time limit): started here, through the services wineboot
+# started, it holds nothing of the tests' (net fails when it runs already).
+WINEPREFIX=$windows_build/wine-prefix WINEDEBUG=-all /usr/lib/wine/wine64 net start RpcSs </dev/null >/dev/null 2>&1 ||
+    true
 status=0
 ctest --preset windows-cross -j "$(nproc)" --timeout 900 --verbose >"$log" 2>&1 || status=$?
 # Each program's result and the reason of every test it skips on Windows.
