@@ -66,23 +66,11 @@ ArithmeticCheckPart CompareTheList(const CosineCorrectionTable& list, unsigned t
         AddDifference(part, "index " + std::to_string(index) + ": the unit's cos(i) " +
                                 Hex(X87ExtendedCosine(index).Bits()) + " is not the portable one's or next to it");
     }
-    std::int64_t k = 0;
-    const auto differ = [&](std::int32_t index, int listed, int found) {
+    ForEachDisagreementWithTheList(unit.corrections, list, end, [&](std::int32_t index, int listed, int found) {
         ++differing;
         AddDifference(part, "index " + std::to_string(index) + ": the list says " + Direction(listed) + ", the unit " +
                                 Direction(found));
-    };
-    for (const CosineCorrection& found : unit.corrections) {
-        for (; k < list.Count() && list.Entry(k).index < found.index; ++k) {
-            differ(list.Entry(k).index, list.Entry(k).up ? 1 : -1, 0);
-        }
-        const bool listed = k < list.Count() && list.Entry(k).index == found.index;
-        const int listedDirection = listed ? (list.Entry(k).up ? 1 : -1) : 0;
-        if (listedDirection != (found.up ? 1 : -1)) differ(found.index, listedDirection, found.up ? 1 : -1);
-        if (listed) ++k;
-    }
-    for (; k < list.Count() && list.Entry(k).index < end; ++k)
-        differ(list.Entry(k).index, list.Entry(k).up ? 1 : -1, 0);
+    });
     part.agreeing = part.compared - differing;
     return part;
 }

@@ -129,21 +129,11 @@ int Compare(const Options& options) {
     const merivo::UnitCosineComparison comparison = CompareTheUnit(stored.Limit(), options.threads);
     std::int64_t differences = 0;
     std::ostringstream first;
-    const auto differ = [&](std::int32_t index, int listed, int unit) {
-        if (++differences <= 20)
-            first << "  index " << index << ": list " << Direction(listed) << ", unit " << Direction(unit) << "\n";
-    };
-    std::int64_t k = 0;
-    for (const CosineCorrection& found : comparison.corrections) {
-        for (; k < stored.Count() && stored.Entry(k).index < found.index; ++k) {
-            differ(stored.Entry(k).index, stored.Entry(k).up ? 1 : -1, 0);
-        }
-        const bool listed = k < stored.Count() && stored.Entry(k).index == found.index;
-        const int listedDirection = listed ? (stored.Entry(k).up ? 1 : -1) : 0;
-        if (listedDirection != (found.up ? 1 : -1)) differ(found.index, listedDirection, found.up ? 1 : -1);
-        if (listed) ++k;
-    }
-    for (; k < stored.Count(); ++k) differ(stored.Entry(k).index, stored.Entry(k).up ? 1 : -1, 0);
+    merivo::ForEachDisagreementWithTheList(
+        comparison.corrections, stored, stored.Limit(), [&](std::int32_t index, int listed, int unit) {
+            if (++differences <= 20)
+                first << "  index " << index << ": list " << Direction(listed) << ", unit " << Direction(unit) << "\n";
+        });
     std::cout << "the unit of " << merivo::ProcessorName() << " against the list of " << stored.Processor() << " ("
               << stored.Count() << " corrections below " << stored.Limit() << "): ";
     if (differences == 0) {
